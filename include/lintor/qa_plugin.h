@@ -1,0 +1,117 @@
+/*
+ * The binary interface between a translation QA host and the spell-check plug-in.
+ *
+ * A host loads the module, asks it to declare itself and its check functions, and then
+ * drives a check run: ProcessBegin, ProcessSegment for every segment, GetFirstResult,
+ * GetNextResult until it yields NULL, ProcessEnd. Every pointer the plug-in hands out points
+ * into memory the plug-in keeps (see each entry point).
+ *
+ * Records are packed and little-endian. UTF-16 text is NUL-terminated char16_t; 8-bit text is
+ * NUL-terminated in the process's 8-bit charset.
+ */
+#ifndef LINTOR_QA_PLUGIN_H
+#define LINTOR_QA_PLUGIN_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+typedef char16_t LintorChar16;
+#else
+typedef uint_least16_t LintorChar16;
+#endif
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define LINTOR_QA_CALL __stdcall
+#else
+#define LINTOR_QA_CALL
+#endif
+
+#if defined(_WIN32)
+#define LINTOR_QA_EXPORT __declspec(dllexport)
+#else
+#define LINTOR_QA_EXPORT __attribute__((visibility("default")))
+#endif
+
+#pragma pack(push, 1)
+
+/* The declaration block: 1040 bytes. */
+typedef struct TDeclareInfoBlock {
+    uint16_t Reserved0;          /* 0 */
+    LintorChar16 Title[256];     /* NUL-terminated, at most 255 units */
+    LintorChar16 Description[256];
+    uint8_t Reserved1026[6];     /* 0 */
+    int32_t Param1;
+    int32_t Param2;
+} TDeclareInfoBlock;
+
+/* One result: a reported word instance. The same record is reused by every result call. */
+typedef struct TQAResultInfo {
+    const LintorChar16* WordText; /* the reported word (its key), valid until ProcessEnd */
+    int32_t SegmentId;            /* as passed to ProcessSegment */
+    const LintorChar16* ExtraText; /* always points at ExtraTextBuffer: an empty text */
+    LintorChar16 ExtraTextBuffer;  /* 0 */
+    int32_t Reserved1;             /* -1 */
+    int32_t Reserved2;             /* -1 */
+} TQAResultInfo;
+
+#pragma pack(pop)
+
+#ifdef __cplusplus
+static_assert(sizeof(TDeclareInfoBlock) == 1040, "TDeclareInfoBlock is 1040 bytes");
+static_assert(offsetof(TDeclareInfoBlock, Title) == 2, "Title at 2");
+static_assert(offsetof(TDeclareInfoBlock, Description) == 514, "Description at 514");
+static_assert(offsetof(TDeclareInfoBlock, Param1) == 1032, "Param1 at 1032");
+static_assert(offsetof(TDeclareInfoBlock, Param2) == 1036, "Param2 at 1036");
+static_assert(sizeof(TQAResultInfo) == 14 + 2 * sizeof(void*), "TQAResultInfo: 22 or 30 bytes");
+static_assert(offsetof(TQAResultInfo, SegmentId) == sizeof(void*), "SegmentId after WordText");
+static_assert(offsetof(TQAResultInfo, ExtraText) == sizeof(void*) + 4, "ExtraText");
+static_assert(offsetof(TQAResultInfo, ExtraTextBuffer) == 2 * sizeof(void*) + 4, "ExtraTextBuffer");
+static_assert(offsetof(TQAResultInfo, Reserved1) == 2 * sizeof(void*) + 6, "Reserved1");
+static_assert(offsetof(TQAResultInfo, Reserved2) == 2 * sizeof(void*) + 10, "Reserved2");
+#else
+_Static_assert(sizeof(TDeclareInfoBlock) == 1040, "TDeclareInfoBlock is 1040 bytes");
+_Static_assert(sizeof(TQAResultInfo) == 14 + 2 * sizeof(void*), "TQAResultInfo: 22 or 30 bytes");
+#endif
+
+/* The eleven entry points. FunctionIndex is 1-based; an invalid index is never an error. */
+LINTOR_QA_EXPORT const char* LINTOR_QA_CALL GetFunctionName(int32_t FunctionIndex);
+LINTOR_QA_EXPORT TQAResultInfo* LINTOR_QA_CALL GetNextResult(int32_t FunctionIndex);
+LINTOR_QA_EXPORT TQAResultInfo* LINTOR_QA_CALL GetFirstResult(int32_t FunctionIndex);
+LINTOR_QA_EXPORT int32_t LINTOR_QA_CALL ProcessSegment(int32_t FunctionIndex, const char* SourceA,
+                                                       const char* TargetA,
+                                                       const LintorChar16* SourceW,
+                                                       const LintorChar16* TargetW,
+                                                       int32_t SegmentId);
+LINTOR_QA_EXPORT void LINTOR_QA_CALL ProcessEnd(int32_t FunctionIndex);
+LINTOR_QA_EXPORT void LINTOR_QA_CALL ProcessBegin(int32_t FunctionIndex, uint32_t Param);
+LINTOR_QA_EXPORT void LINTOR_QA_CALL SetConfigFile(const char* Path);
+LINTOR_QA_EXPORT TDeclareInfoBlock* LINTOR_QA_CALL GetDeclareInfo(void);
+LINTOR_QA_EXPORT int32_t LINTOR_QA_CALL GetNextFunction(void);
+LINTOR_QA_EXPORT int32_t LINTOR_QA_CALL GetFirstFunction(void);
+LINTOR_QA_EXPORT const LintorChar16* LINTOR_QA_CALL GetDeclareName(void);
+
+/* Pointer types for hosts that resolve the entry points at run time. */
+typedef const char*(LINTOR_QA_CALL* TGetFunctionName)(int32_t);
+typedef TQAResultInfo*(LINTOR_QA_CALL* TGetNextResult)(int32_t);
+typedef TQAResultInfo*(LINTOR_QA_CALL* TGetFirstResult)(int32_t);
+typedef int32_t(LINTOR_QA_CALL* TProcessSegment)(int32_t, const char*, const char*,
+                                                 const LintorChar16*, const LintorChar16*,
+                                                 int32_t);
+typedef void(LINTOR_QA_CALL* TProcessEnd)(int32_t);
+typedef void(LINTOR_QA_CALL* TProcessBegin)(int32_t, uint32_t);
+typedef void(LINTOR_QA_CALL* TSetConfigFile)(const char*);
+typedef TDeclareInfoBlock*(LINTOR_QA_CALL* TGetDeclareInfo)(void);
+typedef int32_t(LINTOR_QA_CALL* TGetNextFunction)(void);
+typedef int32_t(LINTOR_QA_CALL* TGetFirstFunction)(void);
+typedef const LintorChar16*(LINTOR_QA_CALL* TGetDeclareName)(void);
+
+/* The module's file name, without the platform's extension. */
+#define LINTOR_QA_MODULE_NAME "LintorQASpellerH_de_DE"
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* LINTOR_QA_PLUGIN_H */

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Core data of a check run: the segments as the host sent them, the unknown words with their
+// instances, the sorted word lists, and the speller interface.
+namespace Lintor {
+
+// One bilingual segment. Immutable after construction.
+class TSegmentData {
+public:
+    // From the five ProcessSegment values: the UTF-16 text wins when present, else the 8-bit
+    // text is converted from the process charset; a null pair gives an empty text.
+    TSegmentData(const char* sourceA, const char* targetA, const char16_t* sourceW,
+                 const char16_t* targetW, std::int32_t segmentId);
+    TSegmentData(std::int32_t segmentId, std::u16string source, std::u16string target);
+
+    const std::int32_t SegmentId;
+    const std::u16string Source;
+    const std::u16string Target;
+};
+
+// The run's segments, owned, in arrival order.
+using TSegmentList = std::vector<std::unique_ptr<TSegmentData>>;
+
+// The lookup key of a word: lower-cased when it holds any lower-case letter, else unchanged.
+std::u16string WordKey(std::u16string_view word);
+
+// A word the engine did not know, with the segments it was found in (not owned).
+class TUnknownWord {
+public:
+    explicit TUnknownWord(std::u16string text);
+
+    // The key of the word as it was when first asked for; kept when Text changes later.
+    const std::u16string& GetKey();
+
+    std::u16string Text;
+    std::vector<const TSegmentData*> Segments;
+
+private:
+    std::u16string Key;
+};
+
+// Words sorted by key under the locale's case-sensitive collation; owns its words.
+class TUnknownWordList {
+public:
+    TUnknownWordList() = default;
+    TUnknownWordList(const TUnknownWordList&) = delete;
+    TUnknownWordList& operator=(const TUnknownWordList&) = delete;
+
+    // One more occurrence of Word (with its segment, when given). Returns the entry's word.
+    TUnknownWord* AddWord(std::u16string_view word, const TSegmentData* segment = nullptr);
+    // Takes ownership of an existing word and files it under its key.
+    void InsertWord(std::unique_ptr<TUnknownWord> word);
+    // Removes entry Index and hands its word to the caller.
+    std::unique_ptr<TUnknownWord> Extract(int index);
+
+    int Count() const { return static_cast<int>(Items.size()); }
+    const std::u16string& Keys(int index) const { return Items[index].Key; }
+    TUnknownWord* Words(int index) const { return Items[index].Word.get(); }
+
+    // Binary search; Index is the entry's index, or the insertion point when not found.
+    bool Find(std::u16string_view key, int& index) const;
+    void Clear();
+
+private:
+    struct TEntry {
+        std::u16string Key;
+        std::unique_ptr<TUnknownWord> Word;
+    };
+    std::vector<TEntry> Items;
+};
+
+// The engine's suggestions for a word.
+using TStringArray = std::vector<std::u16string>;
+
+// Checks text in one language. Held by a counted reference (ILTSpellerRef).
+class ILTSpeller {
+public:
+    using TOnWord = std::function<void(const std::u16string& word)>;
+
+    virtual ~ILTSpeller() = default;
+
+    virtual bool IsReady() = 0;
+    // Checks the segment's target text; calls OnWord for every reported word in text order,
+    // sets WordCount to the words that took part, returns the number reported.
+    virtual std::int32_t CheckSegment(const TSegmentData& segment, std::uint8_t options,
+                                      std::int32_t& wordCount, const TOnWord& onWord) = 0;
+    virtual std::int32_t GetSuggestions(std::u16string_view word, TStringArray& suggestions) = 0;
+};
+
+using ILTSpellerRef = std::shared_ptr<ILTSpeller>;
+
+} // namespace Lintor

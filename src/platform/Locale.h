@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Locale services: linguistic comparison, lower-casing and number formatting for the user's
+// locale. The locale comes from the environment (LC_ALL, then the category's own variable,
+// then LANG; "C", "POSIX" or unknown give the root locale) unless a test overrides it.
+namespace Lintor::Platform {
+
+// Overrides the locale of every category (for example "de_DE", "en_US"); nullopt returns to
+// the environment. Cached collators and formatters are rebuilt.
+void SetLocaleOverride(std::optional<std::string> name);
+
+// The ICU-style locale id in force for collation ("de_DE", "" for root).
+std::string CollationLocaleName();
+
+// Case-sensitive linguistic comparison (tertiary strength, lower case first): -1, 0 or 1.
+int CompareText(std::u16string_view a, std::u16string_view b);
+// The same collation ignoring case (secondary strength): the order of a sorted list box.
+int CompareTextIgnoreCase(std::u16string_view a, std::u16string_view b);
+
+// Full lower-case mapping under the locale of LC_CTYPE.
+std::u16string LowerCase(std::u16string_view text);
+
+// A whole number with the locale's grouping separator and no decimals ("12,345").
+std::u16string FormatGrouped(double value);
+
+} // namespace Lintor::Platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+// The progress window of a check run: counts segments and words, offers Cancel, and stays
+// hidden for its first two seconds. No window appears when none can or may be shown; the
+// counters and the cancel flag work all the same.
+namespace Lintor {
+
+class TProgressDialog {
+public:
+    TProgressDialog(); // becomes the current ProgressDialog when there is none
+    ~TProgressDialog(); // empties ProgressDialog when it is the current one
+    TProgressDialog(const TProgressDialog&) = delete;
+    TProgressDialog& operator=(const TProgressDialog&) = delete;
+
+    bool Cancelled() const { return FCancelled; }
+    void SetCancelled(bool value);
+
+    bool SegmentReceived();
+    bool SegmentChecked(bool hasErrors, std::int32_t words, std::int32_t unknown);
+    void UpdateCounters();
+    void Show();
+    void BringToFront();
+    bool IsVisible() const;
+
+    std::int32_t SegmentCount = 0;
+    std::int32_t CheckedCount = 0;
+    std::int32_t ErrorSegmentCount = 0;
+    std::int32_t WordCount = 0;
+    std::int32_t UnknownCount = 0;
+    std::uint32_t ShowTime = 0;
+    std::uint32_t NextUpdateTime = 0;
+
+private:
+    bool FCancelled = false;
+    struct TWindow; // the Qt window, when one may be shown
+    std::unique_ptr<TWindow> Window;
+};
+
+// The current progress window, or null.
+extern TProgressDialog* ProgressDialog;
+
+// Destroys the current progress window, if any.
+void FreeProgressDialog();
+
+} // namespace Lintor
