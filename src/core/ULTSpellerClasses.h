@@ -55,7 +55,8 @@ public:
 
     // One more occurrence of Word (with its segment, when given). Returns the entry's word.
     TUnknownWord* AddWord(std::u16string_view word, const TSegmentData* segment = nullptr);
-    // Takes ownership of an existing word and files it under its key.
+    // Takes ownership of an existing word and files it under its key; should the key be taken
+    // already, the word's instances join that entry.
     void InsertWord(std::unique_ptr<TUnknownWord> word);
     // Removes entry Index and hands its word to the caller.
     std::unique_ptr<TUnknownWord> Extract(int index);

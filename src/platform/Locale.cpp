@@ -1,0 +1,140 @@
+#include "platform/Locale.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include <unicode/coll.h>
+#include <unicode/numfmt.h>
+#include <unicode/ustring.h>
+
+namespace Lintor::Platform {
+namespace {
+
+std::optional<std::string> localeOverride;
+
+// "de_DE.UTF-8@euro" -> "de_DE"; "C", "POSIX" and nothing -> "" (root).
+std::string IcuLocaleId(const char* posixName) {
+    std::string name = posixName ? posixName : "";
+    name = name.substr(0, name.find_first_of(".@"));
+    if (name == "C" || name == "POSIX")
+        return {};
+    return name;
+}
+
+std::string LocaleFor(const char* categoryVariable) {
+    if (localeOverride)
+        return IcuLocaleId(localeOverride->c_str());
+    for (const char* variable : {"LC_ALL", categoryVariable, "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            return IcuLocaleId(value);
+    }
+    return {};
+}
+
+// Collators and the number format are built once per locale and kept.
+struct TLocaleServices {
+    std::string CollationName;
+    std::unique_ptr<icu::Collator> CaseSensitive;
+    std::unique_ptr<icu::Collator> IgnoreCase;
+    std::string CaseName;
+    std::string NumericName;
+    std::unique_ptr<icu::NumberFormat> Grouped;
+
+    explicit TLocaleServices() { Build(); }
+
+    void Build() {
+        CollationName = LocaleFor("LC_COLLATE");
+        CaseName = LocaleFor("LC_CTYPE");
+        NumericName = LocaleFor("LC_NUMERIC");
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale collationLocale(CollationName.c_str());
+        CaseSensitive.reset(icu::Collator::createInstance(collationLocale, status));
+        if (U_FAILURE(status) || !CaseSensitive) {
+            status = U_ZERO_ERROR;
+            CaseSensitive.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+        }
+        if (CaseSensitive) {
+            CaseSensitive->setStrength(icu::Collator::TERTIARY);
+            CaseSensitive->setAttribute(UCOL_CASE_FIRST, UCOL_LOWER_FIRST, status);
+            IgnoreCase.reset(CaseSensitive->clone());
+            if (IgnoreCase)
+                IgnoreCase->setStrength(icu::Collator::SECONDARY);
+        }
+        status = U_ZERO_ERROR;
+        Grouped.reset(icu::NumberFormat::createInstance(icu::Locale(NumericName.c_str()), status));
+        if (U_FAILURE(status))
+            Grouped.reset();
+        if (Grouped) {
+            Grouped->setGroupingUsed(true);
+            Grouped->setMaximumFractionDigits(0);
+            Grouped->setMinimumFractionDigits(0);
+            Grouped->setRoundingMode(icu::NumberFormat::kRoundHalfUp);
+        }
+    }
+};
+
+TLocaleServices& Services() {
+    static TLocaleServices services;
+    return services;
+}
+
+int Collate(const icu::Collator* collator, std::u16string_view a, std::u16string_view b) {
+    if (!collator)
+        return a < b ? -1 : (a == b ? 0 : 1);
+    UErrorCode status = U_ZERO_ERROR;
+    UCollationResult result = collator->compare(a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                                static_cast<int32_t>(b.size()), status);
+    if (U_FAILURE(status))
+        return -1;
+    return result == UCOL_LESS ? -1 : (result == UCOL_EQUAL ? 0 : 1);
+}
+
+} // namespace
+
+void SetLocaleOverride(std::optional<std::string> name) {
+    localeOverride = std::move(name);
+    Services().Build();
+}
+
+std::string CollationLocaleName() { return Services().CollationName; }
+
+int CompareText(std::u16string_view a, std::u16string_view b) {
+    return Collate(Services().CaseSensitive.get(), a, b);
+}
+
+int CompareTextIgnoreCase(std::u16string_view a, std::u16string_view b) {
+    return Collate(Services().IgnoreCase.get(), a, b);
+}
+
+std::u16string LowerCase(std::u16string_view text) {
+    if (text.empty())
+        return {};
+    const std::string& locale = Services().CaseName;
+    std::u16string result(text.size(), u'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length =
+        u_strToLower(result.data(), static_cast<int32_t>(result.size()), text.data(),
+                     static_cast<int32_t>(text.size()), locale.c_str(), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        result.assign(static_cast<size_t>(length), u'\0');
+        status = U_ZERO_ERROR;
+        length = u_strToLower(result.data(), length, text.data(), static_cast<int32_t>(text.size()),
+                              locale.c_str(), &status);
+    }
+    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
+        return std::u16string(text);
+    result.resize(static_cast<size_t>(length));
+    return result;
+}
+
+std::u16string FormatGrouped(double value) {
+    icu::NumberFormat* format = Services().Grouped.get();
+    if (!format)
+        return std::u16string(u"0");
+    icu::UnicodeString text;
+    format->format(value, text);
+    return std::u16string(text.getBuffer(), static_cast<size_t>(text.length()));
+}
+
+} // namespace Lintor::Platform
