@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "platform/CharClasses.h"
+#include "platform/Charset.h"
+#include "platform/Locale.h"
+#include "platform/System.h"
+
+using namespace Lintor::Platform;
+
+namespace {
+
+struct TClassCase {
+    char16_t Unit;
+    TCategory Category;
+    std::uint16_t Classes; // every class bit the unit has
+};
+
+class CharClassTest : public testing::TestWithParam<TClassCase> {};
+
+TEST_P(CharClassTest, CategoryAndClasses) {
+    const TClassCase& c = GetParam();
+    EXPECT_EQ(CharCategory(c.Unit), c.Category) << std::hex << int(c.Unit);
+    EXPECT_EQ(CharClasses(c.Unit), c.Classes) << std::hex << int(c.Unit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CharClassTest,
+    testing::Values(
+        // The five reclassed Latin-1 characters.
+        TClassCase{0x00A7, TCategory::So, ccSymbol | ccBreak},
+        TClassCase{0x00B6, TCategory::So, ccSymbol | ccBreak},
+        TClassCase{0x00AA, TCategory::Ll, ccLetter | ccLower},
+        TClassCase{0x00BA, TCategory::Ll, ccLetter | ccLower},
+        TClassCase{0x00AD, TCategory::Pd, ccPunctuation | ccBreak},
+        // Letters and digits.
+        TClassCase{u'A', TCategory::Lu, ccLetter | ccUpper | ccHexDigit},
+        TClassCase{u'g', TCategory::Ll, ccLetter | ccLower},
+        TClassCase{u'ß', TCategory::Ll, ccLetter | ccLower},
+        TClassCase{u'Ä', TCategory::Lu, ccLetter | ccUpper},
+        TClassCase{0x01C5, TCategory::Lt, ccLetter},
+        TClassCase{u'7', TCategory::Nd, ccDigit | ccAsciiDigit | ccHexDigit},
+        TClassCase{0x0661, TCategory::Nd, ccDigit}, // Arabic-Indic one: a digit, not ASCII
+        // "_" and the middle dot are punctuation but no break characters.
+        TClassCase{u'_', TCategory::Pc, ccPunctuation},
+        TClassCase{0x00B7, TCategory::Po, ccPunctuation},
+        TClassCase{u'-', TCategory::Pd, ccPunctuation | ccBreak},
+        TClassCase{0x20AC, TCategory::Sc, ccSymbol | ccBreak},
+        TClassCase{u'+', TCategory::Sm, ccSymbol | ccBreak},
+        // White space.
+        TClassCase{u'\t', TCategory::Cc, ccWhiteSpace},
+        TClassCase{0x0085, TCategory::Cc, ccWhiteSpace},
+        TClassCase{0x00A0, TCategory::Zs, ccSeparator | ccWhiteSpace},
+        TClassCase{0x2028, TCategory::Zl, ccSeparator | ccWhiteSpace},
+        TClassCase{0x0000, TCategory::Cc, 0},
+        TClassCase{0xD800, TCategory::Cs, 0}));
+
+class LocaleTest : public testing::Test {
+protected:
+    void TearDown() override { SetLocaleOverride(std::nullopt); }
+};
+
+TEST_F(LocaleTest, CollationIsLinguisticCaseSensitiveLowerFirst) {
+    SetLocaleOverride("de_DE");
+    EXPECT_LT(CompareText(u"haus", u"HAUS"), 0);
+    EXPECT_GT(CompareText(u"HAUS", u"haus"), 0);
+    EXPECT_EQ(CompareText(u"Haus", u"Haus"), 0);
+    EXPECT_LT(CompareText(u"Apfel", u"banane"), 0); // letters rank before case
+    EXPECT_LT(CompareText(u"Äpfel", u"Birne"), 0);  // not code-unit order
+    EXPECT_EQ(CompareTextIgnoreCase(u"haus", u"HAUS"), 0);
+    EXPECT_LT(CompareTextIgnoreCase(u"apfel", u"Birne"), 0);
+}
+
+TEST_F(LocaleTest, UnknownAndPosixLocalesUseTheRootCollation) {
+    SetLocaleOverride("C");
+    EXPECT_EQ(CollationLocaleName(), "");
+    EXPECT_LT(CompareText(u"haus", u"HAUS"), 0);
+    SetLocaleOverride("de_DE.UTF-8@euro");
+    EXPECT_EQ(CollationLocaleName(), "de_DE");
+}
+
+TEST_F(LocaleTest, LowerCaseFollowsTheLocale) {
+    SetLocaleOverride("de_DE");
+    EXPECT_EQ(LowerCase(u"ÄRGER"), u"ärger");
+    EXPECT_EQ(LowerCase(u"iPhone"), u"iphone");
+    EXPECT_EQ(LowerCase(u""), u"");
+    SetLocaleOverride("tr_TR");
+    EXPECT_EQ(LowerCase(u"I"), u"ı");
+}
+
+TEST_F(LocaleTest, GroupedNumbersUseTheLocaleSeparator) {
+    SetLocaleOverride("en_US");
+    EXPECT_EQ(FormatGrouped(12345), u"12,345");
+    EXPECT_EQ(FormatGrouped(0), u"0");
+    EXPECT_EQ(FormatGrouped(23205.3), u"23,205");
+    SetLocaleOverride("de_DE");
+    EXPECT_EQ(FormatGrouped(1234567), u"1.234.567");
+}
+
+TEST(CharsetTest, Utf8RoundTripAndLoneSurrogates) {
+    EXPECT_EQ(Utf8ToUtf16("Häuser"), u"Häuser");
+    EXPECT_EQ(Utf16ToUtf8(u"Straße"), "Stra\xC3\x9F"
+                                      "e");
+    std::u16string lone = u"a";
+    lone += char16_t(0xD800);
+    lone += u'b';
+    EXPECT_EQ(Utf16ToUtf8(lone), "a\xEF\xBF\xBD"
+                                 "b");
+    EXPECT_EQ(Utf8ToUtf16("a\xFF"), u"a\uFFFD");
+}
+
+TEST(CharsetTest, NamedConverters) {
+    TCharsetConverter latin1("ISO-8859-1");
+    ASSERT_TRUE(latin1.IsValid());
+    EXPECT_EQ(latin1.FromUtf16(u"Häuser"), "H\xE4user");
+    EXPECT_EQ(latin1.ToUtf16("H\xE4user"), u"Häuser");
+    EXPECT_EQ(latin1.FromUtf16(u"€").size(), 1u); // the substitute, not nothing
+    TCharsetConverter unknown("NO-SUCH-CHARSET");
+    EXPECT_FALSE(unknown.IsValid());
+    EXPECT_EQ(unknown.FromUtf16(u"x"), "");
+}
+
+TEST(SystemTest, TickAdvancesAndUserIsKnown) {
+    std::uint32_t start = TickCount();
+    SleepMilliseconds(20);
+    EXPECT_GE(static_cast<std::uint32_t>(TickCount() - start), 15u);
+    EXPECT_FALSE(UserName().empty());
+}
+
+} // namespace
