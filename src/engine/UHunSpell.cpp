@@ -1,0 +1,233 @@
+#include "engine/UHunSpell.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "engine/UHunSpellLib.h"
+#include "platform/Charset.h"
+#include "platform/DynamicLibrary.h"
+
+namespace Kelvo::Lang {
+namespace {
+
+constexpr std::int32_t cpUtf8 = 65001;
+
+struct TEncodingRow {
+    const char* Name;
+    std::int32_t CodePage;
+};
+
+// First match wins.
+constexpr TEncodingRow EncodingTable[] = {
+    {"ISO-8859-1", 28591}, {"ISO-8859-2", 28592},  {"ISO-8859-3", 28593},  {"ISO-8859-4", 28594},
+    {"ISO-8859-5", 28595}, {"ISO-8859-6", 28596},  {"ISO-8859-7", 28597},  {"ISO-8859-8", 28598},
+    {"ISO-8859-9", 28599}, {"ISO-8859-13", 28603}, {"ISO-8859-15", 28605}, {"UTF-7", 65000},
+    {"UTF-8", 65001},      {"KOI8-R", 20866},      {"KOI8-U", 21866},      {"ISO8859-1", 28591},
+    {"ISO8859-2", 28592},  {"ISO8859-3", 28593},   {"ISO8859-4", 28594},   {"ISO8859-5", 28595},
+    {"ISO8859-6", 28596},  {"ISO8859-7", 28597},   {"ISO8859-8", 28598},   {"ISO8859-9", 28599},
+    {"ISO8859-13", 28603}, {"ISO8859-15", 28605},  {"UTF7", 65000},        {"UTF8", 65001},
+};
+
+// The charset a converter is opened with for each code page of the table.
+const char* CharsetOfCodePage(std::int32_t codePage) {
+    switch (codePage) {
+    case 28591:
+        return "ISO-8859-1";
+    case 28592:
+        return "ISO-8859-2";
+    case 28593:
+        return "ISO-8859-3";
+    case 28594:
+        return "ISO-8859-4";
+    case 28595:
+        return "ISO-8859-5";
+    case 28596:
+        return "ISO-8859-6";
+    case 28597:
+        return "ISO-8859-7";
+    case 28598:
+        return "ISO-8859-8";
+    case 28599:
+        return "ISO-8859-9";
+    case 28603:
+        return "ISO-8859-13";
+    case 28605:
+        return "ISO-8859-15";
+    case 65000:
+        return "UTF-7";
+    case 20866:
+        return "KOI8-R";
+    case 21866:
+        return "KOI8-U";
+    default:
+        return nullptr;
+    }
+}
+
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameIgnoringAsciiCase(const std::string& a, const char* b) {
+    std::string_view other = b;
+    if (a.size() != other.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (AsciiUpper(a[i]) != AsciiUpper(other[i]))
+            return false;
+    return true;
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+std::string WithTrailingSeparator(std::filesystem::path folder) {
+    std::string text = folder.string();
+    if (text.empty() || text.back() != '/')
+        text += '/';
+    return text;
+}
+
+} // namespace
+
+THunSpell::THunSpell(std::string dictionaryName, std::string dictionaryFolder,
+                     std::string libraryName)
+    : LibraryName(std::move(libraryName)), DictionaryFolder(std::move(dictionaryFolder)),
+      DictionaryName(std::move(dictionaryName)) {}
+
+THunSpell::~THunSpell() {
+    if (Handle) {
+        if (auto uninitialize = Lintor::EngineEntryPoints().Uninitialize)
+            uninitialize(Handle);
+        Handle = nullptr;
+    }
+}
+
+std::string THunSpell::DefaultDictionaryFolder() {
+    std::filesystem::path module = Lintor::Platform::ModuleFileName();
+    if (module.empty())
+        return {};
+    return WithTrailingSeparator(module.parent_path());
+}
+
+std::int32_t THunSpell::CodePageOfEncoding(const std::string& encodingName) {
+    for (const TEncodingRow& row : EncodingTable)
+        if (SameIgnoringAsciiCase(encodingName, row.Name))
+            return row.CodePage;
+    return 0;
+}
+
+std::string THunSpell::GetDictionaryFolder() const {
+    if (DictionaryFolder.empty())
+        return DefaultDictionaryFolder();
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(DictionaryFolder, error);
+    return WithTrailingSeparator(error ? std::filesystem::path(DictionaryFolder) : absolute);
+}
+
+std::string THunSpell::GetDicFileName() const {
+    return DictionaryName.empty() ? std::string() : GetDictionaryFolder() + DictionaryName + ".dic";
+}
+
+std::string THunSpell::GetAffFileName() const {
+    return DictionaryName.empty() ? std::string() : GetDictionaryFolder() + DictionaryName + ".aff";
+}
+
+void THunSpell::Open() {
+    if (State == hsFailed || Handle)
+        return;
+    if (State == hsNotOpened) {
+        EncodingName.clear();
+        CodePage = 0;
+        Converter.reset();
+        if (!Lintor::LoadEngineLibrary(LibraryName)) {
+            State = hsFailed;
+            return;
+        }
+    }
+    if (DictionaryName.empty()) {
+        State = hsFailed;
+        return;
+    }
+    State = hsLoaded;
+    const std::string dicFileName = GetDicFileName();
+    const std::string affFileName = GetAffFileName();
+    if (!FileExists(dicFileName) || !FileExists(affFileName)) {
+        State = hsFailed;
+        return;
+    }
+    const Lintor::TEngineEntryPoints& engine = Lintor::EngineEntryPoints();
+    // File names are native 8-bit text here already.
+    Handle =
+        engine.Initialize ? engine.Initialize(affFileName.c_str(), dicFileName.c_str()) : nullptr;
+    if (!Handle)
+        return;
+    const char* encoding = engine.GetDicEncoding ? engine.GetDicEncoding(Handle) : nullptr;
+    EncodingName = encoding ? encoding : "";
+    CodePage = CodePageOfEncoding(EncodingName);
+    Converter.reset();
+    if (const char* charset = CharsetOfCodePage(CodePage))
+        Converter = std::make_unique<Lintor::Platform::TCharsetConverter>(charset);
+}
+
+std::string THunSpell::ToEngine(const std::string& word) const {
+    if (CodePage == cpUtf8)
+        return word;
+    std::u16string text = Lintor::Platform::Utf8ToUtf16(word);
+    if (Converter)
+        return Converter->FromUtf16(text);
+    return Lintor::Platform::Utf16ToAnsi(text);
+}
+
+std::u16string THunSpell::FromEngine(const char* text) const {
+    if (!text)
+        return {};
+    if (CodePage == cpUtf8)
+        return Lintor::Platform::Utf8ToUtf16(text);
+    if (Converter)
+        return Converter->ToUtf16(text);
+    return Lintor::Platform::AnsiToUtf16(text);
+}
+
+bool THunSpell::Spell(const std::string& word) {
+    if (!Handle)
+        Open();
+    if (!Handle)
+        return false;
+    auto spell = Lintor::EngineEntryPoints().Spell;
+    return spell && spell(Handle, ToEngine(word).c_str()) != 0;
+}
+
+std::int32_t THunSpell::Suggest(const std::string& word, TStringArray& suggestions) {
+    suggestions.clear();
+    if (!Handle)
+        Open();
+    if (!Handle)
+        return 0;
+    const Lintor::TEngineEntryPoints& engine = Lintor::EngineEntryPoints();
+    if (!engine.Suggest)
+        return 0;
+    char** list = nullptr;
+    const std::int32_t count = engine.Suggest(Handle, ToEngine(word).c_str(), &list);
+    // The list goes back to the engine whatever the conversion does.
+    struct TListRelease {
+        void* Handle;
+        char** List;
+        std::int32_t Count;
+        ~TListRelease() {
+            if (auto suggestFree = Lintor::EngineEntryPoints().SuggestFree)
+                suggestFree(Handle, List, Count);
+        }
+    } release{Handle, list, count};
+    if (list && count > 0) {
+        suggestions.reserve(static_cast<size_t>(count));
+        for (std::int32_t i = 0; i < count; ++i)
+            suggestions.push_back(FromEngine(list[i]));
+    }
+    return static_cast<std::int32_t>(suggestions.size());
+}
+
+} // namespace Kelvo::Lang

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "engine/hunspelldll/hunspelldll.h"
+
+// The engine library, bound at run time for the whole process: loaded on first need, its eight
+// entry points resolved by name, released when the plug-in is unloaded.
+namespace Lintor {
+
+// The file name used when LoadEngineLibrary is given an empty name.
+inline constexpr const char* DefaultEngineLibraryName = "libhunspelldll.so";
+
+// One slot per entry point; null until resolved.
+struct TEngineEntryPoints {
+    decltype(&hunspell_initialize) Initialize = nullptr;
+    decltype(&hunspell_uninitialize) Uninitialize = nullptr;
+    decltype(&hunspell_spell) Spell = nullptr;
+    decltype(&hunspell_suggest) Suggest = nullptr;
+    decltype(&hunspell_suggest_auto) SuggestAuto = nullptr;
+    decltype(&hunspell_suggest_free) SuggestFree = nullptr;
+    decltype(&hunspell_get_dic_encoding) GetDicEncoding = nullptr;
+    decltype(&hunspell_put_word) PutWord = nullptr;
+};
+
+// True when the library is loaded and exports all eight entry points. Once that has
+// succeeded, later calls return true at once whatever name they pass. The name is handed to
+// the platform's library search unchanged; empty means DefaultEngineLibraryName.
+bool LoadEngineLibrary(const std::string& libraryName);
+// Releases the library, if one is loaded. Every engine handle must be closed before.
+void UnloadEngineLibrary();
+
+bool EngineLibraryLoaded();
+const TEngineEntryPoints& EngineEntryPoints();
+
+} // namespace Lintor

@@ -1,0 +1,155 @@
+#include "engine/USpellerSpanish.h"
+
+#include "lang/USegment.h"
+#include "platform/CharClasses.h"
+#include "platform/Charset.h"
+#include "platform/Locale.h"
+
+namespace Lintor {
+namespace {
+
+using namespace Kelvo::Lang;
+
+constexpr std::uint16_t wfNotAWord = wfPunctuation | wfSeparator | wfSymbol | wfOther;
+
+bool IsBlankOrControl(char16_t c) {
+    return c <= u' ';
+}
+
+std::u16string_view TrimRight(std::u16string_view text) {
+    while (!text.empty() && IsBlankOrControl(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::u16string_view TrimLeft(std::u16string_view text) {
+    while (!text.empty() && IsBlankOrControl(text.front()))
+        text.remove_prefix(1);
+    return text;
+}
+
+} // namespace
+
+TSpellerSpanish::TSpellerSpanish() : Engine(std::make_unique<THunSpell>("de_DE")) {}
+
+TSpellerSpanish::~TSpellerSpanish() = default;
+
+bool TSpellerSpanish::IsReady() {
+    return true;
+}
+
+bool TSpellerSpanish::Query(std::u16string_view text) {
+    std::u16string word(text);
+    for (char16_t& c : word)
+        if (c == u'\u2019')
+            c = u'\'';
+    return Engine->Spell(Platform::Utf16ToUtf8(word));
+}
+
+std::int32_t TSpellerSpanish::CheckSegment(const TSegmentData& segment, std::uint8_t options,
+                                           std::int32_t& wordCount, const TOnWord& onWord) {
+    wordCount = 0;
+    std::int32_t result = 0;
+    const std::u16string& source = segment.Source;
+    if ((options & soSkipTargetIsSource) && TargetMatchesSource(source, segment.Target))
+        return 0;
+    const TKelWordList list(segment.Target, woReplaceEscapes);
+    std::uint16_t excluded = wfNotAWord;
+    if (options & soSkipDigits)
+        excluded |= wfDigit;
+    for (const TKelWord& token : list) {
+        if (token.Kind != wkWord)
+            continue;
+        const bool isAbbreviation = token.Flags & wfAbbreviation;
+        if (!isAbbreviation && (token.Length <= 0 || (token.Flags & excluded)))
+            continue;
+        ++wordCount;
+
+        std::u16string word(list.WordText(token));
+        std::u16string lowerWord = Platform::LowerCase(word);
+        bool correct = false;
+        if (word != lowerWord)
+            correct = Query(word);
+        if (!correct)
+            correct = Query(lowerWord);
+
+        if (!correct && isAbbreviation) {
+            // Checked without its full stop; reported with it.
+            if (!word.empty())
+                word.pop_back();
+            if (!lowerWord.empty())
+                lowerWord.pop_back();
+            correct = (options & soAbbreviations) ? true : Query(lowerWord);
+        }
+
+        if (!correct && (token.Flags & wfLower) &&
+            (token.Flags & (wfInitialUpper | wfInnerUpper)) && (options & soMixedCaseInSource)) {
+            std::int32_t position = 0;
+            correct = IsWholeWordIn(word, source, position);
+            // A capitalised word that begins both texts is only the start of a sentence.
+            if (correct && !(token.Flags & wfInnerUpper) && token.Start == 0 && position == 1)
+                correct = false;
+        }
+
+        if (!correct && (token.Flags & wfInitialUpper) && !(token.Flags & wfLower)) {
+            if (options & soUpperCase)
+                correct = true;
+            else if (options & soUpperCaseInSource)
+                correct = IsWholeWordIn(word, source);
+        }
+
+        if (!correct) {
+            if (isAbbreviation && (word.empty() || word.back() != u'.'))
+                word += u'.';
+            if (onWord)
+                onWord(word);
+            ++result;
+        }
+    }
+    return result;
+}
+
+std::int32_t TSpellerSpanish::GetSuggestions(std::u16string_view word, TStringArray& suggestions) {
+    return Engine->Suggest(Platform::Utf16ToUtf8(word), suggestions);
+}
+
+bool TSpellerSpanish::TargetMatchesSource(std::u16string_view source, std::u16string_view target) {
+    source = TrimRight(source);
+    target = TrimRight(target);
+    if (source == target)
+        return true;
+    source = TrimLeft(source);
+    target = TrimLeft(target);
+    if (source.size() != target.size())
+        return false;
+    for (size_t i = 0; i < source.size(); ++i)
+        if (source[i] != target[i] &&
+            (Platform::IsLetterOrDigit(source[i]) || Platform::IsLetterOrDigit(target[i])))
+            return false;
+    return true;
+}
+
+bool TSpellerSpanish::IsWholeWordIn(std::u16string_view word, std::u16string_view text,
+                                    std::int32_t& position) {
+    position = 0;
+    if (word.empty())
+        return false;
+    for (size_t at = text.find(word); at != std::u16string_view::npos;
+         at = text.find(word, at + 1)) {
+        const size_t end = at + word.size();
+        const bool startsWord = at == 0 || !Platform::IsLetter(text[at - 1]);
+        const bool endsWord = end == text.size() || !Platform::IsLetter(text[end]);
+        if (startsWord && endsWord) {
+            position = static_cast<std::int32_t>(at) + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TSpellerSpanish::IsWholeWordIn(std::u16string_view word, std::u16string_view text) {
+    std::int32_t position = 0;
+    return IsWholeWordIn(word, text, position);
+}
+
+} // namespace Lintor

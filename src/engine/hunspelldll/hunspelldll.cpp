@@ -1,0 +1,90 @@
+#include "hunspelldll.h"
+
+#include <cstdio>
+
+#include <hunspell/hunspell.h>
+
+namespace {
+
+Hunhandle* Checker(void* handle) {
+    return static_cast<Hunhandle*>(handle);
+}
+
+bool IsReadable(const char* path) {
+    if (!path || !*path)
+        return false;
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+void ClearList(char*** list) {
+    if (list)
+        *list = nullptr;
+}
+
+} // namespace
+
+extern "C" {
+
+void* hunspell_initialize(const char* affPath, const char* dicPath) {
+    // The engine itself would open an unreadable pair as an empty checker.
+    if (!IsReadable(affPath) || !IsReadable(dicPath))
+        return nullptr;
+    return Hunspell_create(affPath, dicPath);
+}
+
+void hunspell_uninitialize(void* handle) {
+    if (handle)
+        Hunspell_destroy(Checker(handle));
+}
+
+int32_t hunspell_spell(void* handle, const char* word) {
+    if (!handle || !word)
+        return 0;
+    return Hunspell_spell(Checker(handle), word) != 0 ? 1 : 0;
+}
+
+int32_t hunspell_suggest(void* handle, const char* word, char*** list) {
+    ClearList(list);
+    if (!handle || !word || !list)
+        return 0;
+    int count = Hunspell_suggest(Checker(handle), list, word);
+    if (count <= 0) {
+        if (*list)
+            Hunspell_free_list(Checker(handle), list, count < 0 ? 0 : count);
+        ClearList(list);
+        return 0;
+    }
+    return count;
+}
+
+int32_t hunspell_suggest_auto(void* handle, const char* word, char*** list) {
+    ClearList(list);
+    if (!handle || !word || !list || hunspell_spell(handle, word))
+        return 0;
+    return hunspell_suggest(handle, word, list);
+}
+
+void hunspell_suggest_free(void* handle, char** list, int32_t count) {
+    if (!handle || !list)
+        return;
+    Hunspell_free_list(Checker(handle), &list, count < 0 ? 0 : count);
+}
+
+const char* hunspell_get_dic_encoding(void* handle) {
+    if (!handle)
+        return "";
+    const char* name = Hunspell_get_dic_encoding(Checker(handle));
+    return name ? name : "";
+}
+
+int32_t hunspell_put_word(void* handle, const char* word) {
+    if (!handle || !word)
+        return -1;
+    return Hunspell_add(Checker(handle), word);
+}
+
+} // extern "C"

@@ -1,0 +1,60 @@
+#include "platform/DynamicLibrary.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace Lintor::Platform {
+namespace {
+
+std::string ExecutablePath() {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+}
+
+std::string FindModuleFileName() {
+    Dl_info info{};
+    link_map* map = nullptr;
+    if (!dladdr1(reinterpret_cast<const void*>(&FindModuleFileName), &info,
+                 reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) ||
+        !map)
+        return ExecutablePath();
+    // The main program has no name in its link map (the loader would report argv[0]).
+    if (!map->l_name || !*map->l_name)
+        return ExecutablePath();
+    std::filesystem::path path = map->l_name;
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path.string() : absolute.lexically_normal().string();
+}
+
+// Taken while the module is being loaded, before anyone can change the current directory.
+const std::string LoadTimeModuleFileName = FindModuleFileName();
+
+} // namespace
+
+TLibraryHandle LoadDynamicLibrary(const std::string& fileName) {
+    if (fileName.empty())
+        return nullptr;
+    return dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void* FindLibrarySymbol(TLibraryHandle library, const char* name) {
+    if (!library || !name)
+        return nullptr;
+    return dlsym(library, name);
+}
+
+void FreeDynamicLibrary(TLibraryHandle library) {
+    if (library)
+        dlclose(library);
+}
+
+std::string ModuleFileName() {
+    return LoadTimeModuleFileName.empty() ? FindModuleFileName() : LoadTimeModuleFileName;
+}
+
+} // namespace Lintor::Platform

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// Shared libraries loaded at run time, and the file of the module that holds this code.
+namespace Lintor::Platform {
+
+using TLibraryHandle = void*;
+
+// Loads a library by file name. A name without a folder goes through the ordinary library
+// search (LD_LIBRARY_PATH, the caller's RUNPATH, the system folders). Null on failure.
+TLibraryHandle LoadDynamicLibrary(const std::string& fileName);
+// The address of an exported symbol, or null.
+void* FindLibrarySymbol(TLibraryHandle library, const char* name);
+// A null handle does nothing.
+void FreeDynamicLibrary(TLibraryHandle library);
+
+// The absolute path of the executable or shared library this code was linked into, as it was
+// when that module was loaded (a later change of the current directory does not affect it).
+// Empty when it cannot be learnt.
+std::string ModuleFileName();
+
+} // namespace Lintor::Platform
