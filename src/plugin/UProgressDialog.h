@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // The progress window of a check run: counts segments and words, offers Cancel, and stays
@@ -10,7 +11,11 @@ namespace Lintor {
 
 class TProgressDialog {
 public:
+    using TTickSource = std::function<std::uint32_t()>;
+
     TProgressDialog(); // becomes the current ProgressDialog when there is none
+    // The same on a clock of the caller's (milliseconds, wrapping like the system tick).
+    explicit TProgressDialog(TTickSource tickCount);
     ~TProgressDialog(); // empties ProgressDialog when it is the current one
     TProgressDialog(const TProgressDialog&) = delete;
     TProgressDialog& operator=(const TProgressDialog&) = delete;
@@ -35,6 +40,7 @@ public:
 
 private:
     bool FCancelled = false;
+    TTickSource TickCount;
     struct TWindow; // the Qt window, when one may be shown
     std::unique_ptr<TWindow> Window;
 };

@@ -1,0 +1,121 @@
+#include "platform/Files.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Lintor::Platform {
+
+namespace {
+
+bool IsPrivateDirectory(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+} // namespace
+
+std::string TempFolder() {
+    const char* tmpDir = std::getenv("TMPDIR");
+    std::string folder = tmpDir && *tmpDir ? tmpDir : "/tmp";
+    if (folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+bool MakePrivateFolder(const std::string& path) {
+    if (path.empty())
+        return false;
+    // Missing parents first, each private as well; an existing one is left as it is.
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        std::string parent = path.substr(0, slash);
+        if (mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return IsPrivateDirectory(path);
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::optional<std::string> ReadFileNoFollow(const std::string& path, std::size_t maxSize) {
+    if (path.empty())
+        return std::nullopt;
+    // Non-blocking, so that a FIFO in the file's place cannot stall the open.
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> result;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::size_t>(info.st_size) <= maxSize) {
+        std::string bytes;
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        bool failed = false;
+        while (done < bytes.size()) {
+            ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                failed = true;
+                break;
+            }
+            if (got == 0)
+                break; // the file shrank meanwhile
+            done += static_cast<std::size_t>(got);
+        }
+        if (!failed) {
+            bytes.resize(done);
+            result = std::move(bytes);
+        }
+    }
+    close(fd);
+    return result;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view bytes) {
+    if (path.empty())
+        return false;
+    std::string pattern = path + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(name.data(), path.c_str()) == 0;
+    if (!ok)
+        unlink(name.data());
+    return ok;
+}
+
+} // namespace Lintor::Platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Files in the user's temporary folder: a private folder of our own, reading without
+// following links, and replacing a file so that readers see the old or the new content only.
+namespace Lintor::Platform {
+
+// $TMPDIR when set and not empty, else /tmp; always with a trailing '/'.
+std::string TempFolder();
+
+// Creates the folder (and missing parents) with mode 0700 when it is missing. True only when
+// it then is a real directory, not a symlink, owned by this user and writable by no one else.
+bool MakePrivateFolder(const std::string& path);
+
+// True when the path names a regular file (a symlink is not followed).
+bool FileExists(const std::string& path);
+
+// The whole content of a regular file, opened without following a symlink. Nullopt when it
+// cannot be opened or read, is no regular file, or is larger than maxSize bytes.
+std::optional<std::string> ReadFileNoFollow(const std::string& path,
+                                            std::size_t maxSize = std::size_t(64) << 20);
+
+// Writes the bytes to a new file beside the path (mode 0600) and renames it over the path.
+// On failure the old file stays as it was and no temporary file is left.
+bool ReplaceFile(const std::string& path, std::string_view bytes);
+
+} // namespace Lintor::Platform

@@ -1,0 +1,140 @@
+#include "plugin/ULTSpeller.h"
+
+#include <memory>
+
+#include "plugin/ULTSpellerFiles.h"
+#include "plugin/UProgressDialog.h"
+
+#if __has_include("engine/USpellerSpanish.h")
+#include "engine/USpellerSpanish.h"
+#define LINTOR_HAVE_SPELLER 1
+#endif
+#include "review/USpellerConfirmDialog.h"
+
+namespace Lintor {
+
+TDeclareSpeller::TDeclareSpeller()
+    : TDeclareInfo(u"Spellcheck", u"Spell checker", u"Spelling, spell check") {
+    AddFunction(
+        "German (Germany)", [this](std::uint32_t param) { BeginRun(param); }, [this] { EndRun(); },
+        [this](const char* sourceA, const char* targetA, const char16_t* sourceW,
+               const char16_t* targetW, std::int32_t segmentId) {
+            return AddSegment(sourceA, targetA, sourceW, targetW, segmentId);
+        },
+        [this] { return FirstResult(); }, [this] { return NextResult(); });
+    Info.Param1 = 0;
+    Info.Param2 = -1;
+    ResultRecord.ExtraText = &ResultRecord.ExtraTextBuffer;
+}
+
+TDeclareSpeller::~TDeclareSpeller() {
+    MisspelledWords.Clear();
+    FalseAlarmWords.Clear();
+    Segments.clear();
+    Speller.reset();
+}
+
+std::uint16_t TDeclareSpeller::ModeAndOptions() const {
+    return static_cast<std::uint16_t>(WorkingMode + 256 * Options);
+}
+
+TUnknownWordList& TDeclareSpeller::RememberedList() {
+    return WorkingMode == 0 ? FalseAlarmWords : MisspelledWords;
+}
+
+ILTSpellerRef TDeclareSpeller::CreateSpeller() {
+#ifdef LINTOR_HAVE_SPELLER
+    return std::make_shared<TSpellerSpanish>();
+#else
+    return nullptr;
+#endif
+}
+
+int TDeclareSpeller::Execute(std::uint16_t& modeAndOptions) {
+    return TSpellerConfirmDialog::Execute(modeAndOptions, Segments, MisspelledWords,
+                                          FalseAlarmWords, Speller);
+}
+
+void TDeclareSpeller::BeginRun(std::uint32_t /*param*/) {
+    Speller = CreateSpeller();
+    Segments.clear();
+    const std::string configFile = GetConfigFileName();
+    ReadSettingsFile(configFile, WorkingMode, Options);
+    MisspelledWords.Clear();
+    FalseAlarmWords.Clear();
+    if (!configFile.empty())
+        ReadWordListFile(configFile + WordListSuffix, RememberedList());
+    // A run begun without ending the last one gets a window of its own.
+    FreeProgressDialog();
+    new TProgressDialog();
+}
+
+std::int32_t TDeclareSpeller::AddSegment(const char* sourceA, const char* targetA,
+                                         const char16_t* sourceW, const char16_t* targetW,
+                                         std::int32_t segmentId) {
+    if (ProgressDialog && ProgressDialog->Cancelled())
+        return 0;
+    Segments.push_back(
+        std::make_unique<TSegmentData>(sourceA, targetA, sourceW, targetW, segmentId));
+    if (ProgressDialog)
+        ProgressDialog->SegmentReceived();
+    return 0;
+}
+
+TQAResultInfo* TDeclareSpeller::FirstResult() {
+    if (ProgressDialog && ProgressDialog->Cancelled())
+        return nullptr;
+    std::uint16_t modeAndOptions = ModeAndOptions();
+    DialogResult = Execute(modeAndOptions);
+    TQAResultInfo* result = nullptr;
+    if (DialogResult == 1) {
+        WorkingMode = static_cast<std::uint8_t>(modeAndOptions & 0xFF);
+        Options = static_cast<std::uint8_t>(modeAndOptions >> 8);
+        ResultRecord.ExtraTextBuffer = 0;
+        ResultRecord.Reserved1 = -1;
+        ResultRecord.Reserved2 = -1;
+        ResultRecord.ExtraText = &ResultRecord.ExtraTextBuffer;
+        ResultWordIndex = 0;
+        ResultSegmentIndex = 0;
+        result = NextResult();
+    }
+    FreeProgressDialog();
+    return result;
+}
+
+TQAResultInfo* TDeclareSpeller::NextResult() {
+    // A word without instances (one only read from the word list) yields no result.
+    while (ResultWordIndex < MisspelledWords.Count() &&
+           MisspelledWords.Words(ResultWordIndex)->Segments.empty()) {
+        ++ResultWordIndex;
+        ResultSegmentIndex = 0;
+    }
+    if (ResultWordIndex >= MisspelledWords.Count())
+        return nullptr;
+    const TUnknownWord* word = MisspelledWords.Words(ResultWordIndex);
+    if (ResultSegmentIndex < 0 ||
+        ResultSegmentIndex >= static_cast<std::int32_t>(word->Segments.size()))
+        ResultSegmentIndex = 0;
+    ResultRecord.WordText = MisspelledWords.Keys(ResultWordIndex).c_str();
+    ResultRecord.SegmentId = word->Segments[ResultSegmentIndex]->SegmentId;
+    if (++ResultSegmentIndex >= static_cast<std::int32_t>(word->Segments.size())) {
+        ResultSegmentIndex = 0;
+        ++ResultWordIndex;
+    }
+    return &ResultRecord;
+}
+
+void TDeclareSpeller::EndRun() {
+    if (DialogResult == 1) {
+        const std::string configFile = GetConfigFileName();
+        WriteSettingsFile(configFile, WorkingMode, Options);
+        if (!configFile.empty())
+            WriteWordListFile(configFile + WordListSuffix, RememberedList());
+    }
+    FreeProgressDialog();
+    FalseAlarmWords.Clear();
+    MisspelledWords.Clear();
+    Segments.clear();
+}
+
+} // namespace Lintor
