@@ -1,0 +1,107 @@
+// The engine wrapper over the real engine library: the German dictionary next to the
+// module, and small fixture dictionaries in ISO 8859-1 and UTF-8.
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "engine/UHunSpell.h"
+#include "platform/DynamicLibrary.h"
+
+using Kelvo::Lang::hsFailed;
+using Kelvo::Lang::hsLoaded;
+using Kelvo::Lang::THunSpell;
+
+namespace {
+
+bool Contains(const THunSpell::TStringArray& list, const std::u16string& word) {
+    return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+TEST(HunSpellDictionary, GermanDictionaryNextToTheModule) {
+    THunSpell engine("de_DE");
+    EXPECT_EQ(engine.GetDictionaryFolder(), EngineTest::BinFolder());
+    EXPECT_EQ(engine.GetDicFileName(), EngineTest::BinFolder() + "de_DE.dic");
+    EXPECT_TRUE(engine.Spell("Haus"));
+    EXPECT_TRUE(engine.Spell("Stra\xC3\x9F"
+                             "e"));
+    EXPECT_TRUE(engine.Spell("H\xC3\xA4user"));
+    EXPECT_FALSE(engine.Spell("Hauss"));
+    EXPECT_FALSE(engine.Spell("Strasse"));
+    EXPECT_EQ(engine.GetState(), hsLoaded);
+    EXPECT_EQ(engine.GetCodePage(), 65001);
+
+    THunSpell::TStringArray suggestions;
+    EXPECT_GT(engine.Suggest("Strasse", suggestions), 0);
+    EXPECT_TRUE(Contains(suggestions, u"Straße"));
+    EXPECT_GT(engine.Suggest("Haeuser", suggestions), 0);
+    EXPECT_TRUE(Contains(suggestions, u"Häuser"));
+    EXPECT_EQ(engine.Suggest("Haeuser", suggestions), static_cast<int>(suggestions.size()));
+}
+
+TEST(HunSpellDictionary, FoundNextToTheModuleWhateverTheCurrentDirectory) {
+    EngineTest::TTempFolder temp;
+    EngineTest::TCurrentDirectory inTemp(temp.Path());
+    THunSpell engine("de_DE");
+    EXPECT_EQ(engine.GetDictionaryFolder(), EngineTest::BinFolder());
+    EXPECT_TRUE(engine.Spell("Haus"));
+}
+
+TEST(HunSpellDictionary, ModuleLooksInItsOwnFolderNotTheProgramsOrTheCurrentOne) {
+    EngineTest::TTempFolder temp;
+    const std::string probeFolder = EngineTest::BinFolder() + "probe/";
+    std::string folder;
+    {
+        // Loaded by a relative name, then the current directory changes.
+        EngineTest::TCurrentDirectory inBin(EngineTest::BinFolder());
+        auto probe = Lintor::Platform::LoadDynamicLibrary("./probe/libmoduleprobe.so");
+        ASSERT_NE(probe, nullptr);
+        auto folderOf = reinterpret_cast<const char* (*)()>(
+            Lintor::Platform::FindLibrarySymbol(probe, "probe_dictionary_folder"));
+        ASSERT_NE(folderOf, nullptr);
+        EngineTest::TCurrentDirectory inTemp(temp.Path());
+        folder = folderOf();
+    }
+    EXPECT_EQ(folder, probeFolder);
+}
+
+TEST(HunSpellDictionary, Latin1DictionaryConvertsWordsAndSuggestions) {
+    THunSpell engine("latin1", EngineTest::DataFolder());
+    EXPECT_TRUE(engine.Spell("H\xC3\xA4user"));
+    EXPECT_EQ(engine.GetEncodingName(), "ISO8859-1");
+    EXPECT_EQ(engine.GetCodePage(), 28591);
+    EXPECT_TRUE(engine.Spell("gr\xC3\xBCn"));
+    EXPECT_TRUE(engine.Spell("Stra\xC3\x9F"
+                             "e"));
+    EXPECT_FALSE(engine.Spell("Hauser"));
+
+    THunSpell::TStringArray suggestions;
+    EXPECT_GT(engine.Suggest("Haeuser", suggestions), 0);
+    EXPECT_TRUE(Contains(suggestions, u"Häuser"));
+    EXPECT_GT(engine.Suggest("Strasse", suggestions), 0);
+    EXPECT_TRUE(Contains(suggestions, u"Straße"));
+}
+
+TEST(HunSpellDictionary, Utf8NameInLowerCaseReachesTheEngineUnchanged) {
+    THunSpell engine("utf8", EngineTest::DataFolder());
+    EXPECT_TRUE(engine.Spell("T\xC3\xBCr"));
+    EXPECT_EQ(engine.GetEncodingName(), "utf-8");
+    EXPECT_EQ(engine.GetCodePage(), 65001);
+    THunSpell::TStringArray suggestions;
+    EXPECT_GT(engine.Suggest("gruen", suggestions), 0);
+    EXPECT_TRUE(Contains(suggestions, u"grün"));
+}
+
+TEST(HunSpellDictionary, OnlyTheDicFilePresentFails) {
+    THunSpell engine("onlydic", EngineTest::DataFolder());
+    THunSpell::TStringArray suggestions;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(engine.Spell("Haus"));
+        EXPECT_EQ(engine.Suggest("Hauss", suggestions), 0);
+        EXPECT_TRUE(suggestions.empty());
+    }
+    EXPECT_EQ(engine.GetState(), hsFailed);
+}
+
+} // namespace
