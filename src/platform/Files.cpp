@@ -12,7 +12,10 @@ namespace Lintor::Platform {
 
 namespace {
 
-bool IsPrivateDirectory(const std::string& path) {
+bool IsPrivateDirectory(std::string path) {
+    // With a trailing slash lstat would follow a symlink to a directory.
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0)
         return false;

@@ -5,10 +5,7 @@
 #include "plugin/ULTSpellerFiles.h"
 #include "plugin/UProgressDialog.h"
 
-#if __has_include("engine/USpellerSpanish.h")
 #include "engine/USpellerSpanish.h"
-#define LINTOR_HAVE_SPELLER 1
-#endif
 #include "review/USpellerConfirmDialog.h"
 
 namespace Lintor {
@@ -43,11 +40,7 @@ TUnknownWordList& TDeclareSpeller::RememberedList() {
 }
 
 ILTSpellerRef TDeclareSpeller::CreateSpeller() {
-#ifdef LINTOR_HAVE_SPELLER
     return std::make_shared<TSpellerSpanish>();
-#else
-    return nullptr;
-#endif
 }
 
 int TDeclareSpeller::Execute(std::uint16_t& modeAndOptions) {

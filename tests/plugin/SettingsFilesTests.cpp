@@ -1,0 +1,342 @@
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "TestFolder.h"
+#include "plugin/ULTSpellerFiles.h"
+
+namespace fs = std::filesystem;
+using namespace Lintor;
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string bytes;
+    for (int value : values)
+        bytes += static_cast<char>(value);
+    return bytes;
+}
+
+// The 16 leading bytes followed by zeros up to the given size.
+std::string Record(std::initializer_list<int> head, std::size_t size = 256) {
+    std::string bytes = Bytes(head);
+    bytes.resize(size, '\0');
+    return bytes;
+}
+
+std::string Utf16Le(std::u16string_view text) {
+    std::string bytes;
+    for (char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::u16string> Keys(const TUnknownWordList& list) {
+    std::vector<std::u16string> keys;
+    for (int i = 0; i < list.Count(); ++i)
+        keys.push_back(list.Keys(i));
+    return keys;
+}
+
+} // namespace
+
+TEST(SettingsRecord, DecodesTheStoredFields) {
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        bool Taken;
+        int WorkingMode;
+        int Options;
+    };
+    const TCase cases[] = {
+        {"mode 0, options 5", Record({0xA5, 0x5A, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 5, 0, 0, 0}), true,
+         0, 5},
+        {"magic not checked", Record({0, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 5, 0, 0, 0}), true, 0, 5},
+        {"no option count keeps options", Record({0xA5, 0x5A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5}),
+         true, 0, 7},
+        {"negative option count keeps options",
+         Record({0xA5, 0x5A, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 5}), true, 0, 7},
+        {"only the low byte of the mode",
+         Record({0xA5, 0x5A, 0, 0, 0x01, 0x02, 0x03, 0x04, 6, 0, 0, 0, 5}), true, 1, 5},
+        {"all stored bits set",
+         Record({0xA5, 0x5A, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}), true, 0, 0x3F},
+        {"bit 6 dropped", Record({0xA5, 0x5A, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0x40}), true, 0, 0},
+        {"257 bytes", Record({0xA5, 0x5A, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 5}, 257), false, 1, 7},
+        {"255 bytes", Record({0xA5, 0x5A, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 5}, 255), false, 1, 7},
+        {"empty", std::string(), false, 1, 7},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::uint8_t mode = 1, options = 7;
+        auto record = DecodeSettingsRecord(c.Bytes);
+        EXPECT_EQ(record.has_value(), c.Taken);
+        if (record)
+            ApplySettingsRecord(*record, mode, options);
+        EXPECT_EQ(mode, c.WorkingMode);
+        EXPECT_EQ(options, c.Options);
+    }
+}
+
+TEST(SettingsRecord, EncodesByteExactly) {
+    EXPECT_EQ(EncodeSettingsRecord(1, 7),
+              Record({0xA5, 0x5A, 0, 0, 1, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0}));
+    EXPECT_EQ(EncodeSettingsRecord(0, 0xFF),
+              Record({0xA5, 0x5A, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0x3F, 0, 0, 0}));
+    EXPECT_EQ(EncodeSettingsRecord(0xFE, 0), Record({0xA5, 0x5A, 0, 0, 0xFE, 0, 0, 0, 6}));
+    EXPECT_EQ(OptionsToStored(0xFF), 0x3Fu);
+    EXPECT_EQ(StoredToOptions(0xFFFFFFFFu), 0x3F);
+    EXPECT_EQ(StoredToOptions(0x40), 0);
+    for (int options = 0; options < 64; ++options)
+        EXPECT_EQ(StoredToOptions(OptionsToStored(static_cast<std::uint8_t>(options))), options);
+}
+
+TEST(WordList, DecodesLinesLeniently) {
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        std::vector<std::u16string> Lines;
+    };
+    const TCase cases[] = {
+        {"CR LF", Utf16Le(u"Haus\r\nMaus\r\n"), {u"Haus", u"Maus"}},
+        {"LF only", Utf16Le(u"Haus\nMaus\n"), {u"Haus", u"Maus"}},
+        {"CR only", Utf16Le(u"Haus\rMaus\r"), {u"Haus", u"Maus"}},
+        {"blank lines", Utf16Le(u"\r\n\r\nHaus\r\n\n\nMaus\r\n\r\n"), {u"Haus", u"Maus"}},
+        {"last line without end", Utf16Le(u"Haus\r\nMaus"), {u"Haus", u"Maus"}},
+        {"not trimmed", Utf16Le(u" Haus \t\r\n"), {u" Haus \t"}},
+        {"byte-order mark kept", Utf16Le(u"\uFEFFHaus\r\n"), {u"\uFEFFHaus"}},
+        {"NUL ends the text",
+         Utf16Le(std::u16string(u"Haus\r\nMa\0us\r\nZebra", 17)),
+         {u"Haus", u"Ma"}},
+        {"odd byte ignored", Utf16Le(u"Haus") + "\x0D", {u"Haus"}},
+        {"9 bytes", Utf16Le(u"Hausmaus").substr(0, 9), {u"Haus"}},
+        {"one byte", "H", {}},
+        {"empty", "", {}},
+        {"umlaut and surrogate pair",
+         Utf16Le(u"Ärger\r\n\U0001F600x\r\n"),
+         {u"Ärger", u"\U0001F600x"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(DecodeWordList(c.Bytes), c.Lines);
+    }
+}
+
+TEST(WordList, EncodesEachTextWithCrLf) {
+    EXPECT_EQ(EncodeWordList(std::vector<std::u16string>{u"Haus"}),
+              Bytes({'H', 0, 'a', 0, 'u', 0, 's', 0, 0x0D, 0, 0x0A, 0}));
+    EXPECT_EQ(EncodeWordList(std::vector<std::u16string>{}), "");
+    // The Text is written, not the key, in key order.
+    TUnknownWordList list;
+    list.AddWord(u"Zebra");
+    list.AddWord(u"Haus");
+    list.AddWord(u"ÄRGER");
+    EXPECT_EQ(EncodeWordList(list), Utf16Le(u"ÄRGER\r\nHaus\r\nZebra\r\n"));
+    const std::vector<std::u16string> texts{u"Ärger", u"\U0001F600", u"a b"};
+    EXPECT_EQ(DecodeWordList(EncodeWordList(texts)), texts);
+}
+
+class SettingsFiles : public ::testing::Test {
+protected:
+    TTestTmpDir TmpDir;
+};
+
+TEST_F(SettingsFiles, FolderIsCreatedPrivate) {
+    std::string folder = GetTempFolder();
+    EXPECT_EQ(folder, TmpDir.Path + "/Lintor/");
+    struct stat info {};
+    ASSERT_EQ(lstat(TmpDir.Lintor().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(GetConfigFileName(), TmpDir.Path + "/Lintor/LintorQASpellerF1.cfg");
+}
+
+TEST_F(SettingsFiles, MissingParentsAreCreated) {
+    std::string nested = TmpDir.Path + "/a/b";
+    setenv("TMPDIR", (nested + "/").c_str(), 1);
+    EXPECT_EQ(GetTempFolder(), nested + "/Lintor/");
+    EXPECT_TRUE(fs::is_directory(nested + "/Lintor"));
+    setenv("TMPDIR", TmpDir.Path.c_str(), 1);
+}
+
+TEST_F(SettingsFiles, UnsafeFolderIsNotUsed) {
+    struct TCase {
+        const char* Name;
+        std::function<void(const fs::path&)> Prepare;
+    };
+    const TCase cases[] = {
+        {"symlink to a folder of ours",
+         [](const fs::path& lintor) {
+             fs::create_directory(lintor.string() + "-real");
+             chmod((lintor.string() + "-real").c_str(), 0700);
+             fs::create_directory_symlink(lintor.string() + "-real", lintor);
+         }},
+        {"world-writable",
+         [](const fs::path& lintor) {
+             fs::create_directory(lintor);
+             chmod(lintor.c_str(), 0777);
+         }},
+        {"group-writable",
+         [](const fs::path& lintor) {
+             fs::create_directory(lintor);
+             chmod(lintor.c_str(), 0770);
+         }},
+        {"a file in its place", [](const fs::path& lintor) { WriteBytes(lintor, "x"); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestTmpDir tmpDir;
+        c.Prepare(tmpDir.Lintor());
+        EXPECT_EQ(GetTempFolder(), "");
+        EXPECT_EQ(GetConfigFileName(), "");
+        std::uint8_t mode = 1, options = 7;
+        ReadSettingsFile(GetConfigFileName(), mode, options);
+        EXPECT_FALSE(WriteSettingsFile(GetConfigFileName(), 0, 1));
+        EXPECT_EQ(mode, 1);
+        EXPECT_EQ(options, 7);
+    }
+}
+
+TEST_F(SettingsFiles, ForeignOwnedFolderIsNotUsed) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "changing a folder's owner needs root";
+    fs::create_directory(TmpDir.Lintor());
+    chmod(TmpDir.Lintor().c_str(), 0700);
+    ASSERT_EQ(chown(TmpDir.Lintor().c_str(), 12345, 12345), 0);
+    EXPECT_EQ(GetTempFolder(), "");
+}
+
+TEST_F(SettingsFiles, SettingsRoundTripThroughTheFile) {
+    std::string name = GetConfigFileName();
+    ASSERT_TRUE(WriteSettingsFile(name, 0, 0x25));
+    EXPECT_EQ(ReadBytes(name), Record({0xA5, 0x5A, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0x25}));
+    std::uint8_t mode = 1, options = 7;
+    ReadSettingsFile(name, mode, options);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(options, 0x25);
+    struct stat info {};
+    ASSERT_EQ(stat(name.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0077, 0u);
+}
+
+TEST_F(SettingsFiles, WrongSizedSettingsFileIsIgnored) {
+    std::string name = GetConfigFileName();
+    WriteBytes(name, Record({0xA5, 0x5A, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 5}, 257));
+    std::uint8_t mode = 1, options = 7;
+    ReadSettingsFile(name, mode, options);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(options, 7);
+}
+
+TEST_F(SettingsFiles, LinksAndOddFilesAreNotRead) {
+    std::string name = GetConfigFileName();
+    fs::path outside = fs::path(TmpDir.Path) / "outside.cfg";
+    WriteBytes(outside, Record({0xA5, 0x5A, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 5}));
+    fs::create_symlink(outside, name);
+    fs::path outsideList = fs::path(TmpDir.Path) / "outside.items";
+    WriteBytes(outsideList, Utf16Le(u"Haus\r\n"));
+    fs::create_symlink(outsideList, name + ".items");
+
+    std::uint8_t mode = 1, options = 7;
+    ReadSettingsFile(name, mode, options);
+    TUnknownWordList list;
+    ReadWordListFile(name + ".items", list);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(options, 7);
+    EXPECT_EQ(list.Count(), 0);
+
+    // A FIFO in the file's place neither blocks nor counts as a file.
+    fs::remove(name);
+    ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+    ReadSettingsFile(name, mode, options);
+    EXPECT_EQ(mode, 1);
+}
+
+TEST_F(SettingsFiles, WritingReplacesALinkInsteadOfFollowingIt) {
+    std::string name = GetConfigFileName();
+    fs::path outside = fs::path(TmpDir.Path) / "victim";
+    WriteBytes(outside, "keep me");
+    fs::create_symlink(outside, name);
+    ASSERT_TRUE(WriteSettingsFile(name, 1, 7));
+    EXPECT_EQ(ReadBytes(outside), "keep me");
+    EXPECT_FALSE(fs::is_symlink(name));
+    EXPECT_EQ(ReadBytes(name).size(), 256u);
+}
+
+TEST_F(SettingsFiles, WordListReadsIntoTheList) {
+    std::string name = GetConfigFileName() + ".items";
+    WriteBytes(name, Utf16Le(u"Haus\r\nhaus\r\nZebra"));
+    TUnknownWordList list;
+    ReadWordListFile(name, list);
+    EXPECT_EQ(Keys(list), (std::vector<std::u16string>{u"haus", u"zebra"}));
+    EXPECT_EQ(list.Words(0)->Text, u"haus");
+    EXPECT_TRUE(list.Words(0)->Segments.empty());
+
+    TUnknownWordList written;
+    written.AddWord(u"Haus");
+    ASSERT_TRUE(WriteWordListFile(name, written));
+    EXPECT_EQ(ReadBytes(name), Utf16Le(u"Haus\r\n"));
+}
+
+TEST_F(SettingsFiles, FailedWriteKeepsTheGoodFile) {
+    std::string name = GetConfigFileName() + ".items";
+    TUnknownWordList good;
+    good.AddWord(u"Haus");
+    ASSERT_TRUE(WriteWordListFile(name, good));
+
+    TUnknownWordList large;
+    for (int i = 0; i < 200; ++i)
+        large.AddWord(u"Wort" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                      std::u16string(static_cast<std::size_t>(i), u'x'));
+    // Writes beyond 1 KiB fail with EFBIG instead of ending the process.
+    struct sigaction ignore {
+    }, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit oldLimit{};
+    getrlimit(RLIMIT_FSIZE, &oldLimit);
+    rlimit limit = oldLimit;
+    limit.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    bool written = WriteWordListFile(name, large);
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    sigaction(SIGXFSZ, &old, nullptr);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadBytes(name), Utf16Le(u"Haus\r\n"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(TmpDir.Lintor()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"LintorQASpellerF1.cfg.items"});
+}
+
+TEST_F(SettingsFiles, EmptyNameDoesNothing) {
+    std::uint8_t mode = 1, options = 7;
+    ReadSettingsFile("", mode, options);
+    TUnknownWordList list;
+    ReadWordListFile("", list);
+    EXPECT_FALSE(WriteSettingsFile("", 0, 0));
+    EXPECT_FALSE(WriteWordListFile("", list));
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(options, 7);
+    EXPECT_FALSE(fs::exists(".items"));
+}
