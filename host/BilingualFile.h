@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The bilingual segments of one translation file, as the readers hand them to a check.
+namespace Lintor::Host {
+
+enum class TFileFormat { Xliff12, Xliff20, Tmx, Po, Tsv };
+
+const char* FormatName(TFileFormat format);
+
+struct TBilingualSegment {
+    std::string UnitId; // the unit's own identifier (UTF-8); empty when the format has none
+    int Line = 0;       // 1-based line of the target text in the file
+    std::u16string Source;
+    std::u16string Target; // inline codes rendered as tags
+};
+
+struct TBilingualFile {
+    std::string Path;
+    TFileFormat Format = TFileFormat::Tsv;
+    // Target languages the file declares, in order of appearance, without repeats.
+    std::vector<std::string> TargetLanguages;
+    std::vector<TBilingualSegment> Segments; // only segments with a target to check
+    std::size_t Skipped = 0;                 // units without a target, or with an empty one
+};
+
+// A file that cannot be read: what() is one line naming the file and, where known, the line.
+class TReadError : public std::runtime_error {
+public:
+    TReadError(const std::string& path, int line, const std::string& message);
+    int Line;
+};
+
+// Reads a file of any supported format, chosen by its content, then by its extension.
+TBilingualFile ReadBilingualFile(const std::string& path);
+
+// The same for bytes already in memory; the path names the file in messages and picks the
+// format when the content leaves it open.
+TBilingualFile ParseBilingualFile(const std::string& path, std::string_view bytes);
+
+// True for "de", "de-DE", "de_AT", "DE-ch", ... .
+bool IsGermanLanguage(std::string_view language);
+
+} // namespace Lintor::Host

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "BilingualFile.h"
+#include "PluginModule.h"
+
+// One check run over the segments of all files, in the order the protocol fixes.
+namespace Lintor::Host {
+
+// One row of the run's segment table; the row's index is the segment id the plug-in sees.
+struct TSegmentRef {
+    const TBilingualFile* File = nullptr;
+    const TBilingualSegment* Segment = nullptr;
+};
+
+std::vector<TSegmentRef> BuildSegmentTable(const std::vector<TBilingualFile>& files);
+
+struct TReportedWord {
+    std::u16string Word;                // the plug-in's key of the word
+    std::vector<std::size_t> Instances; // rows of the segment table, in the plug-in's order
+};
+
+struct TCheckResult {
+    std::vector<TReportedWord> Words; // in the order the plug-in reported them
+    std::size_t InstanceCount = 0;
+    std::size_t StrayResults = 0; // results naming a segment id that was never sent
+    bool Runaway = false;         // the module gave more results than could exist
+    double PluginSeconds = 0;     // time spent inside the five run entry points
+};
+
+// Runs ProcessBegin, ProcessSegment for every row, GetFirstResult, GetNextResult until null
+// and ProcessEnd with the given function index.
+TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
+                      const std::vector<TSegmentRef>& table);
+
+} // namespace Lintor::Host

@@ -1,0 +1,120 @@
+#include "PluginModule.h"
+
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/DynamicLibrary.h"
+
+namespace Lintor::Host {
+
+namespace {
+
+template <typename TFunction>
+void Resolve(void* library, const std::string& path, const char* name, TFunction& function) {
+    void* address = Platform::FindLibrarySymbol(library, name);
+    if (!address) {
+        Platform::FreeDynamicLibrary(library);
+        throw TPluginError(path + ": not a check plug-in: the entry point " + name + " is missing");
+    }
+    function = reinterpret_cast<TFunction>(address);
+}
+
+} // namespace
+
+std::u16string ReadText(const LintorChar16* text, std::size_t limit) {
+    std::u16string result;
+    if (!text) {
+        return result;
+    }
+    for (std::size_t i = 0; i < limit && text[i]; ++i) {
+        result.push_back(text[i]);
+    }
+    return result;
+}
+
+std::string DefaultPluginPath() {
+    std::error_code error;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::filesystem::path folder = error ? std::filesystem::path(".") : self.parent_path();
+    return (folder / (std::string(LINTOR_QA_MODULE_NAME) + ".so")).string();
+}
+
+TPluginModule::TPluginModule(const std::string& path) {
+    std::error_code error;
+    auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status)) {
+        throw TPluginError(path + ": plug-in module not found (use --plugin PATH)");
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        throw TPluginError(path + ": plug-in module is not a file");
+    }
+    // A name without a folder would go through the library search: make it a path.
+    ModulePath = std::filesystem::absolute(path, error).string();
+    if (error) {
+        ModulePath = path;
+    }
+    Library = Platform::LoadDynamicLibrary(ModulePath);
+    if (!Library) {
+        throw TPluginError(path + ": cannot load the plug-in module (not a shared library for "
+                                  "this system, or a library it needs is missing)");
+    }
+    Resolve(Library, path, "GetFunctionName", GetFunctionName);
+    Resolve(Library, path, "GetNextResult", GetNextResult);
+    Resolve(Library, path, "GetFirstResult", GetFirstResult);
+    Resolve(Library, path, "ProcessSegment", ProcessSegment);
+    Resolve(Library, path, "ProcessEnd", ProcessEnd);
+    Resolve(Library, path, "ProcessBegin", ProcessBegin);
+    Resolve(Library, path, "SetConfigFile", SetConfigFile);
+    Resolve(Library, path, "GetDeclareInfo", GetDeclareInfo);
+    Resolve(Library, path, "GetNextFunction", GetNextFunction);
+    Resolve(Library, path, "GetFirstFunction", GetFirstFunction);
+    Resolve(Library, path, "GetDeclareName", GetDeclareName);
+}
+
+TPluginModule::~TPluginModule() {
+    Platform::FreeDynamicLibrary(Library);
+}
+
+std::u16string TPluginModule::DeclareName() const {
+    return ReadText(GetDeclareName(), 4096);
+}
+
+namespace {
+
+// The block is packed: copy a text out of it before reading it.
+std::u16string BlockText(const TDeclareInfoBlock* block, std::size_t offset) {
+    if (!block) {
+        return {};
+    }
+    char16_t units[256];
+    std::memcpy(units, reinterpret_cast<const unsigned char*>(block) + offset, sizeof units);
+    std::u16string text;
+    for (std::size_t i = 0; i < 256 && units[i]; ++i) {
+        text.push_back(units[i]);
+    }
+    return text;
+}
+
+} // namespace
+
+std::u16string TPluginModule::Title() const {
+    return BlockText(GetDeclareInfo(), offsetof(TDeclareInfoBlock, Title));
+}
+
+std::u16string TPluginModule::Description() const {
+    return BlockText(GetDeclareInfo(), offsetof(TDeclareInfoBlock, Description));
+}
+
+std::vector<TPluginFunction> TPluginModule::Functions() const {
+    std::vector<TPluginFunction> functions;
+    // A bound, in case a module's cursor never runs out.
+    for (std::int32_t index = GetFirstFunction(); index > 0 && functions.size() < 1000;
+         index = GetNextFunction()) {
+        const char* name = GetFunctionName(index);
+        functions.push_back({index, name ? name : ""});
+    }
+    return functions;
+}
+
+} // namespace Lintor::Host

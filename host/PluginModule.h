@@ -1,0 +1,61 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "lintor/qa_plugin.h"
+
+// A plug-in module loaded at run time and reached only through its eleven entry points.
+namespace Lintor::Host {
+
+class TPluginError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TPluginFunction {
+    std::int32_t Index = 0;
+    std::string Name;
+};
+
+class TPluginModule {
+public:
+    // Loads the module and resolves every entry point; throws TPluginError with one line
+    // naming the module when it cannot be loaded or lacks an entry point.
+    explicit TPluginModule(const std::string& path);
+    ~TPluginModule();
+    TPluginModule(const TPluginModule&) = delete;
+    TPluginModule& operator=(const TPluginModule&) = delete;
+
+    const std::string& Path() const { return ModulePath; }
+
+    std::u16string DeclareName() const;
+    std::u16string Title() const;
+    std::u16string Description() const;
+    std::vector<TPluginFunction> Functions() const;
+
+    TGetFunctionName GetFunctionName = nullptr;
+    TGetNextResult GetNextResult = nullptr;
+    TGetFirstResult GetFirstResult = nullptr;
+    TProcessSegment ProcessSegment = nullptr;
+    TProcessEnd ProcessEnd = nullptr;
+    TProcessBegin ProcessBegin = nullptr;
+    TSetConfigFile SetConfigFile = nullptr;
+    TGetDeclareInfo GetDeclareInfo = nullptr;
+    TGetNextFunction GetNextFunction = nullptr;
+    TGetFirstFunction GetFirstFunction = nullptr;
+    TGetDeclareName GetDeclareName = nullptr;
+
+private:
+    std::string ModulePath;
+    void* Library = nullptr;
+};
+
+// The module's file beside the running program.
+std::string DefaultPluginPath();
+
+// A NUL-terminated UTF-16 text from the module, read at most up to the limit; null is empty.
+std::u16string ReadText(const LintorChar16* text, std::size_t limit = 1 << 20);
+
+} // namespace Lintor::Host

@@ -1,0 +1,328 @@
+#include "PoFormat.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "platform/Charset.h"
+
+namespace Lintor::Host {
+
+namespace {
+
+struct TPoMessage {
+    std::string Text;
+    int Line = 0;
+};
+
+struct TPoEntry {
+    std::optional<TPoMessage> Context;
+    std::optional<TPoMessage> Id;
+    std::optional<TPoMessage> IdPlural;
+    std::vector<TPoMessage> Strings; // msgstr, or msgstr[0], msgstr[1], ...
+    bool Plural = false;
+    int Line = 0;
+};
+
+class TPoParser {
+public:
+    TPoParser(const std::string& path, std::string_view text) : Path(path), Text(text) {}
+
+    std::vector<TPoEntry> Parse() {
+        std::size_t position = 0;
+        while (position <= Text.size()) {
+            auto end = Text.find('\n', position);
+            if (end == std::string_view::npos) {
+                end = Text.size();
+            }
+            ++LineNumber;
+            ParseLine(Text.substr(position, end - position));
+            position = end + 1;
+        }
+        Flush();
+        return std::move(Entries);
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& message) const {
+        throw TReadError(Path, LineNumber, "malformed PO: " + message);
+    }
+
+    void Flush() {
+        if (!Entry.Id && !Entry.Context && Entry.Strings.empty()) {
+            Entry = {};
+            Current = nullptr;
+            return;
+        }
+        if (!Entry.Id) {
+            LineNumber = Entry.Line;
+            Fail("msgctxt or msgstr without msgid");
+        }
+        if (Entry.Strings.empty()) {
+            LineNumber = Entry.Id->Line;
+            Fail("msgid without msgstr");
+        }
+        Entries.push_back(std::move(Entry));
+        Entry = {};
+        Current = nullptr;
+    }
+
+    // Appends one quoted string (with C escapes) that starts at the position.
+    void ReadQuoted(std::string_view line, std::size_t position, std::string& out) {
+        if (position >= line.size() || line[position] != '"') {
+            Fail("a quoted string was expected");
+        }
+        ++position;
+        while (true) {
+            if (position >= line.size()) {
+                Fail("string without closing quote");
+            }
+            char c = line[position++];
+            if (c == '"') {
+                break;
+            }
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (position >= line.size()) {
+                Fail("string without closing quote");
+            }
+            char e = line[position++];
+            switch (e) {
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'a':
+                out += '\a';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'v':
+                out += '\v';
+                break;
+            case 'x': {
+                int value = 0, digits = 0;
+                while (position < line.size() && digits < 2 &&
+                       std::isxdigit(static_cast<unsigned char>(line[position]))) {
+                    char h = line[position++];
+                    value =
+                        value * 16 + (std::isdigit(static_cast<unsigned char>(h))
+                                          ? h - '0'
+                                          : std::tolower(static_cast<unsigned char>(h)) - 'a' + 10);
+                    ++digits;
+                }
+                if (digits == 0) {
+                    Fail("\\x without hex digits");
+                }
+                out += static_cast<char>(value);
+                break;
+            }
+            default:
+                if (e >= '0' && e <= '7') {
+                    int value = e - '0', digits = 1;
+                    while (position < line.size() && digits < 3 && line[position] >= '0' &&
+                           line[position] <= '7') {
+                        value = value * 8 + (line[position++] - '0');
+                        ++digits;
+                    }
+                    out += static_cast<char>(value & 0xFF);
+                } else {
+                    // \" \\ \? \' and, leniently, any other character stand for themselves.
+                    out += e;
+                }
+            }
+        }
+        while (position < line.size() && std::isspace(static_cast<unsigned char>(line[position]))) {
+            ++position;
+        }
+        if (position < line.size()) {
+            Fail("unexpected text after the closing quote");
+        }
+    }
+
+    void ParseLine(std::string_view line) {
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        std::size_t start = 0;
+        while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start]))) {
+            ++start;
+        }
+        line = line.substr(start);
+        if (line.empty()) {
+            Flush();
+            return;
+        }
+        if (line[0] == '#') {
+            // Comments, flags and obsolete "#~" entries; a comment after msgstr starts the
+            // next entry.
+            if (!Entry.Strings.empty()) {
+                Flush();
+            }
+            return;
+        }
+        if (line[0] == '"') {
+            if (!Current) {
+                Fail("a string continuation without a keyword before it");
+            }
+            ReadQuoted(line, 0, *Current);
+            return;
+        }
+        auto keywordEnd = line.find_first_of(" \t");
+        if (keywordEnd == std::string_view::npos) {
+            Fail("a keyword without its string");
+        }
+        std::string_view keyword = line.substr(0, keywordEnd);
+        auto valueStart = line.find_first_not_of(" \t", keywordEnd);
+        TPoMessage message;
+        message.Line = LineNumber;
+        std::string value;
+        ReadQuoted(line, valueStart == std::string_view::npos ? line.size() : valueStart, value);
+        message.Text = std::move(value);
+
+        if (keyword == "msgctxt" || keyword == "msgid") {
+            if (!Entry.Strings.empty()) {
+                Flush();
+            }
+            if (keyword == "msgctxt") {
+                if (Entry.Context || Entry.Id) {
+                    Fail("msgctxt in the wrong place");
+                }
+                Entry.Line = LineNumber;
+                Entry.Context = std::move(message);
+                Current = &Entry.Context->Text;
+            } else {
+                if (Entry.Id) {
+                    Fail("msgid without msgstr");
+                }
+                if (!Entry.Context) {
+                    Entry.Line = LineNumber;
+                }
+                Entry.Id = std::move(message);
+                Current = &Entry.Id->Text;
+            }
+        } else if (keyword == "msgid_plural") {
+            if (!Entry.Id || Entry.IdPlural || !Entry.Strings.empty()) {
+                Fail("msgid_plural in the wrong place");
+            }
+            Entry.IdPlural = std::move(message);
+            Current = &Entry.IdPlural->Text;
+        } else if (keyword == "msgstr") {
+            if (!Entry.Id || Entry.IdPlural || !Entry.Strings.empty()) {
+                Fail(Entry.IdPlural ? "a plural entry needs msgstr[N]"
+                                    : "msgstr in the wrong place");
+            }
+            Entry.Strings.push_back(std::move(message));
+            Current = &Entry.Strings.back().Text;
+        } else if (keyword.substr(0, 7) == "msgstr[" && keyword.back() == ']') {
+            auto digits = keyword.substr(7, keyword.size() - 8);
+            bool numeric = !digits.empty() && digits.size() < 4 &&
+                           std::all_of(digits.begin(), digits.end(),
+                                       [](char c) { return c >= '0' && c <= '9'; });
+            if (!numeric || !Entry.IdPlural ||
+                std::stoul(std::string(digits)) != Entry.Strings.size()) {
+                Fail("unexpected " + std::string(keyword));
+            }
+            Entry.Plural = true;
+            Entry.Strings.push_back(std::move(message));
+            Current = &Entry.Strings.back().Text;
+        } else {
+            Fail("unknown keyword \"" + std::string(keyword.substr(0, 40)) + "\"");
+        }
+    }
+
+    const std::string& Path;
+    std::string_view Text;
+    int LineNumber = 0;
+    TPoEntry Entry;
+    std::string* Current = nullptr;
+    std::vector<TPoEntry> Entries;
+};
+
+std::string HeaderCharset(const std::vector<TPoEntry>& entries) {
+    for (const auto& entry : entries) {
+        if (entry.Context || !entry.Id->Text.empty() || entry.Strings.empty()) {
+            continue;
+        }
+        const std::string& header = entry.Strings[0].Text;
+        auto at = header.find("charset=");
+        if (at == std::string::npos) {
+            return {};
+        }
+        auto end = header.find_first_of(" \t\r\n;", at + 8);
+        return header.substr(at + 8, end == std::string::npos ? std::string::npos : end - at - 8);
+    }
+    return {};
+}
+
+bool IsBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+}
+
+std::string DisplayId(const TPoEntry& entry) {
+    return entry.Context ? entry.Context->Text + "|" + entry.Id->Text : entry.Id->Text;
+}
+
+} // namespace
+
+TBilingualFile ReadPoFile(const std::string& path, std::string_view text) {
+    auto entries = TPoParser(path, text).Parse();
+
+    std::string charset = HeaderCharset(entries);
+    std::optional<Platform::TCharsetConverter> converter;
+    std::string upper = charset;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (!charset.empty() && upper != "UTF-8" && upper != "UTF8" && upper != "CHARSET" &&
+        upper != "ASCII" && upper != "US-ASCII") {
+        converter.emplace(charset.c_str());
+        if (!converter->IsValid()) {
+            throw TReadError(path, 0, "unknown charset \"" + charset + "\" in the PO header");
+        }
+    }
+    auto decode = [&](const std::string& bytes) {
+        return converter ? converter->ToUtf16(bytes) : Platform::Utf8ToUtf16(bytes);
+    };
+    auto toUtf8 = [&](const std::string& bytes) {
+        return converter ? Platform::Utf16ToUtf8(converter->ToUtf16(bytes)) : bytes;
+    };
+
+    TBilingualFile file;
+    file.Path = path;
+    file.Format = TFileFormat::Po;
+    for (const auto& entry : entries) {
+        if (!entry.Context && entry.Id->Text.empty()) {
+            continue; // the header entry
+        }
+        std::string id = toUtf8(DisplayId(entry));
+        for (std::size_t form = 0; form < entry.Strings.size(); ++form) {
+            const auto& target = entry.Strings[form];
+            if (IsBlank(target.Text)) {
+                ++file.Skipped;
+                continue;
+            }
+            TBilingualSegment segment;
+            segment.UnitId = entry.Plural ? id + "[" + std::to_string(form) + "]" : id;
+            segment.Line = target.Line;
+            segment.Source =
+                decode(form > 0 && entry.IdPlural ? entry.IdPlural->Text : entry.Id->Text);
+            segment.Target = decode(target.Text);
+            file.Segments.push_back(std::move(segment));
+        }
+    }
+    return file;
+}
+
+} // namespace Lintor::Host

@@ -1,0 +1,227 @@
+#include "SettingsCommand.h"
+
+#include "platform/Charset.h"
+#include "platform/Files.h"
+#include "plugin/ULTSpellerFiles.h"
+
+namespace Lintor::Host {
+
+namespace {
+
+const char* ModeName(std::uint8_t mode) {
+    switch (mode) {
+    case 0:
+        return "false-alarms";
+    case 1:
+        return "misspellings";
+    default:
+        return "unknown";
+    }
+}
+
+const char* ModeMeaning(std::uint8_t mode) {
+    switch (mode) {
+    case 0:
+        return "every unknown word is reported, except remembered false alarms";
+    case 1:
+        return "only confirmed misspellings are reported (in batch mode: remembered "
+               "misspellings found again)";
+    default:
+        return "not a mode the plug-in knows; set one with --mode";
+    }
+}
+
+void PrintSettings(const TStoredSettings& settings, std::ostream& out) {
+    out << "Settings file: " << settings.FileName;
+    if (!settings.FilePresent) {
+        out << " (none yet: defaults)";
+    } else if (!settings.FileValid) {
+        out << " (not 256 bytes: ignored, defaults)";
+    }
+    out << "\n";
+    out << "Working mode:  " << int(settings.WorkingMode) << " " << ModeName(settings.WorkingMode)
+        << ": " << ModeMeaning(settings.WorkingMode) << "\n";
+    out << "Exclusions:    " << int(settings.Options) << "\n";
+    for (const auto& option : ExclusionOptions()) {
+        bool set = settings.Options & option.Bit;
+        // An UPPERCASE exclusion covers the one for UPPERCASE words found in the source.
+        bool covered = option.Bit == 16 && (settings.Options & 8);
+        out << "  [" << (set ? "x" : " ") << "] " << option.Caption << " (" << option.Name << ", "
+            << int(option.Bit) << ")" << (covered ? ", covered by uppercase" : "") << "\n";
+    }
+    out << "Remembered " << (settings.WorkingMode == 0 ? "false alarms" : "misspellings") << ": "
+        << settings.Words.size() << "\n";
+    for (const auto& word : settings.Words) {
+        out << "  " << Platform::Utf16ToUtf8(word) << "\n";
+    }
+}
+
+const char* Usage() {
+    return "usage: lintor settings [--mode false-alarms|misspellings] [--exclude NAME]... "
+           "[--include NAME]... [--options N] [--defaults] [--clear-words]";
+}
+
+} // namespace
+
+const std::vector<TExclusionOption>& ExclusionOptions() {
+    static const std::vector<TExclusionOption> options = {
+        {1, "numbers", "Words with numbers"},
+        {2, "mixed-case", "Words in mixed case with a match in source text"},
+        {4, "source-target", "Segments where target text matches source text"},
+        {8, "uppercase", "Words in UPPERCASE"},
+        {16, "uppercase-source", "Words in UPPERCASE with a match in source text"},
+        {32, "abbreviations", "Abbreviations"},
+    };
+    return options;
+}
+
+std::optional<std::uint8_t> ParseOptionName(std::string_view name) {
+    for (const auto& option : ExclusionOptions()) {
+        if (name == option.Name || name == std::to_string(option.Bit)) {
+            return option.Bit;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint8_t> ParseModeName(std::string_view name) {
+    if (name == "false-alarms" || name == "0") {
+        return 0;
+    }
+    if (name == "misspellings" || name == "1") {
+        return 1;
+    }
+    return std::nullopt;
+}
+
+TStoredSettings ReadStoredSettings() {
+    TStoredSettings settings;
+    settings.FileName = GetConfigFileName();
+    if (settings.FileName.empty()) {
+        return settings;
+    }
+    if (Platform::FileExists(settings.FileName)) {
+        settings.FilePresent = true;
+        if (auto bytes = Platform::ReadFileNoFollow(settings.FileName)) {
+            if (auto record = DecodeSettingsRecord(*bytes)) {
+                settings.FileValid = true;
+                ApplySettingsRecord(*record, settings.WorkingMode, settings.Options);
+            }
+        }
+    }
+    if (auto bytes = Platform::ReadFileNoFollow(settings.FileName + WordListSuffix)) {
+        settings.Words = DecodeWordList(*bytes);
+    }
+    return settings;
+}
+
+int RunSettingsCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                       std::ostream& err) {
+    std::optional<std::uint8_t> mode;
+    std::optional<std::uint8_t> options;
+    std::uint8_t include = 0, exclude = 0;
+    bool clearWords = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= arguments.size()) {
+                err << "lintor settings: " << argument << " needs a value\n";
+                return std::nullopt;
+            }
+            return arguments[++i];
+        };
+        if (argument == "--mode") {
+            auto text = value();
+            if (!text) {
+                return 2;
+            }
+            mode = ParseModeName(*text);
+            if (!mode) {
+                err << "lintor settings: unknown working mode \"" << *text
+                    << "\" (false-alarms or misspellings)\n";
+                return 2;
+            }
+        } else if (argument == "--exclude" || argument == "--include") {
+            auto text = value();
+            if (!text) {
+                return 2;
+            }
+            auto bit = ParseOptionName(*text);
+            if (!bit) {
+                err << "lintor settings: unknown exclusion \"" << *text << "\" (one of";
+                for (const auto& option : ExclusionOptions()) {
+                    err << " " << option.Name;
+                }
+                err << ")\n";
+                return 2;
+            }
+            (argument == "--exclude" ? exclude : include) |= *bit;
+        } else if (argument == "--options") {
+            auto text = value();
+            if (!text) {
+                return 2;
+            }
+            std::size_t used = 0;
+            int number = -1;
+            try {
+                number = std::stoi(*text, &used, 0);
+            } catch (...) {
+                used = 0;
+            }
+            if (used != text->size() || number < 0 || number > 63) {
+                err << "lintor settings: --options takes a number from 0 to 63, not \"" << *text
+                    << "\"\n";
+                return 2;
+            }
+            options = static_cast<std::uint8_t>(number);
+        } else if (argument == "--defaults") {
+            options = DefaultOptions;
+        } else if (argument == "--clear-words") {
+            clearWords = true;
+        } else if (argument == "--help" || argument == "-h") {
+            out << Usage() << "\n";
+            return 0;
+        } else {
+            err << "lintor settings: unknown argument \"" << argument << "\"\n" << Usage() << "\n";
+            return 2;
+        }
+    }
+
+    TStoredSettings settings = ReadStoredSettings();
+    if (settings.FileName.empty()) {
+        err << "lintor settings: no usable settings folder \"Lintor\" under "
+            << Platform::TempFolder()
+            << " (it must be a folder of your own that no one else can write)\n";
+        return 2;
+    }
+    bool changed = mode || options || include || exclude || clearWords;
+    if (changed) {
+        std::uint8_t newMode = mode.value_or(settings.WorkingMode);
+        std::uint8_t newOptions = options.value_or(settings.Options);
+        newOptions = static_cast<std::uint8_t>((newOptions | exclude) & ~include) & 0x3F;
+        // The remembered list means false alarms in one mode and misspellings in the other:
+        // carried into the other mode it would hide real misspellings or report false alarms.
+        if (newMode != settings.WorkingMode && !settings.Words.empty() && !clearWords) {
+            err << "lintor settings: the " << settings.Words.size() << " remembered "
+                << (settings.WorkingMode == 0 ? "false alarms" : "misspellings")
+                << " would change their meaning in " << ModeName(newMode)
+                << " mode; add --clear-words to drop them\n";
+            return 2;
+        }
+        if (!WriteSettingsFile(settings.FileName, newMode, newOptions)) {
+            err << "lintor settings: " << settings.FileName << ": cannot write the settings file\n";
+            return 2;
+        }
+        if (clearWords && !Platform::ReplaceFile(settings.FileName + WordListSuffix,
+                                                 EncodeWordList(std::vector<std::u16string>{}))) {
+            err << "lintor settings: " << settings.FileName << WordListSuffix
+                << ": cannot write the word list\n";
+            return 2;
+        }
+        settings = ReadStoredSettings();
+    }
+    PrintSettings(settings, out);
+    return 0;
+}
+
+} // namespace Lintor::Host

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// `lintor settings`: the working mode, the exclusion options and the remembered words that
+// the plug-in keeps in its settings files.
+namespace Lintor::Host {
+
+inline constexpr std::uint8_t DefaultWorkingMode = 1;
+inline constexpr std::uint8_t DefaultOptions = 7;
+
+struct TExclusionOption {
+    std::uint8_t Bit;
+    const char* Name;    // the command-line name
+    const char* Caption; // as the review window shows it
+};
+
+const std::vector<TExclusionOption>& ExclusionOptions();
+
+// The option bit for a command-line name or a bit value ("numbers", "32"); nullopt if none.
+std::optional<std::uint8_t> ParseOptionName(std::string_view name);
+// 0 for "false-alarms" (or "0"), 1 for "misspellings" (or "1").
+std::optional<std::uint8_t> ParseModeName(std::string_view name);
+
+struct TStoredSettings {
+    std::string FileName; // empty when there is no usable settings folder
+    bool FilePresent = false;
+    bool FileValid = false; // exactly 256 bytes
+    std::uint8_t WorkingMode = DefaultWorkingMode;
+    std::uint8_t Options = DefaultOptions;
+    std::vector<std::u16string> Words;
+};
+
+TStoredSettings ReadStoredSettings();
+
+// Runs the command with its arguments (after "settings"); returns the exit status.
+int RunSettingsCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                       std::ostream& err);
+
+} // namespace Lintor::Host

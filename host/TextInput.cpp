@@ -1,0 +1,84 @@
+#include "TextInput.h"
+
+#include <algorithm>
+
+#include "platform/Charset.h"
+
+namespace Lintor::Host {
+
+namespace {
+
+bool StartsWith(std::string_view bytes, std::string_view prefix) {
+    return bytes.substr(0, prefix.size()) == prefix;
+}
+
+std::u16string Utf16Units(std::string_view bytes, bool bigEndian) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        auto b0 = static_cast<unsigned char>(bytes[i]);
+        auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+        units.push_back(static_cast<char16_t>(bigEndian ? (b0 << 8) | b1 : (b1 << 8) | b0));
+    }
+    return units;
+}
+
+std::u16string Utf32Units(std::string_view bytes, bool bigEndian) {
+    std::u16string units;
+    units.reserve(bytes.size() / 4);
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+        char32_t c = 0;
+        for (int k = 0; k < 4; ++k) {
+            auto b = static_cast<unsigned char>(bytes[i + (bigEndian ? k : 3 - k)]);
+            c = (c << 8) | b;
+        }
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            units.push_back(u'\uFFFD');
+        } else if (c >= 0x10000) {
+            c -= 0x10000;
+            units.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return units;
+}
+
+} // namespace
+
+std::string DecodeToUtf8(std::string_view bytes) {
+    using Platform::Utf16ToUtf8;
+    if (StartsWith(bytes, "\xFF\xFE\x00\x00")) {
+        return Utf16ToUtf8(Utf32Units(bytes.substr(4), false));
+    }
+    if (StartsWith(bytes, std::string_view("\x00\x00\xFE\xFF", 4))) {
+        return Utf16ToUtf8(Utf32Units(bytes.substr(4), true));
+    }
+    if (StartsWith(bytes, "\xFF\xFE")) {
+        return Utf16ToUtf8(Utf16Units(bytes.substr(2), false));
+    }
+    if (StartsWith(bytes, "\xFE\xFF")) {
+        return Utf16ToUtf8(Utf16Units(bytes.substr(2), true));
+    }
+    if (StartsWith(bytes, "\xEF\xBB\xBF")) {
+        return std::string(bytes.substr(3));
+    }
+    return std::string(bytes);
+}
+
+TLineIndex::TLineIndex(std::string_view text) {
+    LineStarts.push_back(0);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            LineStarts.push_back(i + 1);
+        }
+    }
+}
+
+int TLineIndex::LineOf(std::size_t offset) const {
+    auto it = std::upper_bound(LineStarts.begin(), LineStarts.end(), offset);
+    return static_cast<int>(it - LineStarts.begin());
+}
+
+} // namespace Lintor::Host

@@ -1,0 +1,339 @@
+// lintor: runs the German spell-check plug-in over translation files, as a QA host would.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "BilingualFile.h"
+#include "CheckRun.h"
+#include "PluginModule.h"
+#include "Report.h"
+#include "SettingsCommand.h"
+#include "platform/Charset.h"
+#include "platform/Console.h"
+
+using namespace Lintor::Host;
+
+namespace {
+
+const char* UsageText =
+    "usage: lintor check [--batch] [--format text|json|csv] [--output FILE] [--plugin PATH]\n"
+    "                    [--timing] FILE...\n"
+    "       lintor info [--plugin PATH]\n"
+    "       lintor settings [--mode false-alarms|misspellings] [--exclude NAME]...\n"
+    "                       [--include NAME]... [--options N] [--defaults] [--clear-words]\n"
+    "\n"
+    "check     checks the German target texts of XLIFF 1.2/2.0, TMX, PO and TSV files;\n"
+    "          exit status 0: nothing reported, 1: words reported, 2: an error\n"
+    "info      shows what the plug-in declares and whether its engine and dictionary are there\n"
+    "settings  shows or changes the working mode, the exclusions and the remembered words\n";
+
+bool HasValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+std::string Utf8(const std::u16string& text) {
+    return Lintor::Platform::Utf16ToUtf8(text);
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct TCheckArguments {
+    bool Batch = false;
+    bool Timing = false;
+    TReportFormat Format = TReportFormat::Text;
+    std::string Output;
+    std::string Plugin;
+    std::vector<std::string> Files;
+};
+
+// Parses the common options; returns false after printing one line for a mistake.
+bool ParseArguments(const std::vector<std::string>& arguments, TCheckArguments& parsed,
+                    bool allowFiles, const char* command) {
+    bool onlyFiles = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (onlyFiles || argument.empty() || argument[0] != '-' || argument == "-") {
+            if (!allowFiles) {
+                std::cerr << "lintor " << command << ": unexpected argument \"" << argument
+                          << "\"\n";
+                return false;
+            }
+            parsed.Files.push_back(argument);
+            continue;
+        }
+        std::string name = argument;
+        std::string value;
+        bool hasValue = false;
+        if (auto equals = argument.find('=');
+            argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+            hasValue = true;
+        }
+        auto takeValue = [&]() {
+            if (hasValue) {
+                return true;
+            }
+            if (i + 1 >= arguments.size()) {
+                std::cerr << "lintor " << command << ": " << name << " needs a value\n";
+                return false;
+            }
+            value = arguments[++i];
+            return true;
+        };
+        if (name == "--") {
+            onlyFiles = true;
+        } else if (name == "--plugin") {
+            if (!takeValue()) {
+                return false;
+            }
+            parsed.Plugin = value;
+        } else if (allowFiles && name == "--batch") {
+            parsed.Batch = true;
+        } else if (allowFiles && name == "--timing") {
+            parsed.Timing = true;
+        } else if (allowFiles && (name == "--format" || name == "-f")) {
+            if (!takeValue()) {
+                return false;
+            }
+            if (value == "text") {
+                parsed.Format = TReportFormat::Text;
+            } else if (value == "json") {
+                parsed.Format = TReportFormat::Json;
+            } else if (value == "csv") {
+                parsed.Format = TReportFormat::Csv;
+            } else {
+                std::cerr << "lintor " << command << ": unknown report format \"" << value
+                          << "\" (text, json or csv)\n";
+                return false;
+            }
+        } else if (allowFiles && (name == "--output" || name == "-o")) {
+            if (!takeValue()) {
+                return false;
+            }
+            parsed.Output = value;
+        } else {
+            std::cerr << "lintor " << command << ": unknown option \"" << argument
+                      << "\" (lintor --help lists them)\n";
+            return false;
+        }
+    }
+    if (parsed.Plugin.empty()) {
+        parsed.Plugin = DefaultPluginPath();
+    }
+    return true;
+}
+
+int RunInfo(const std::vector<std::string>& arguments) {
+    TCheckArguments parsed;
+    if (!ParseArguments(arguments, parsed, false, "info")) {
+        return 2;
+    }
+    try {
+        TPluginModule module(parsed.Plugin);
+        std::cout << "Module:       " << module.Path() << "\n";
+        std::cout << "Declaration:  " << Utf8(module.DeclareName()) << "\n";
+        std::cout << "Title:        " << Utf8(module.Title()) << "\n";
+        std::cout << "Description:  " << Utf8(module.Description()) << "\n";
+        auto functions = module.Functions();
+        std::cout << "Functions:    " << (functions.empty() ? "none" : "") << "\n";
+        for (const auto& function : functions) {
+            std::cout << "  " << function.Index << "  "
+                      << Utf8(Lintor::Platform::AnsiToUtf16(function.Name)) << "\n";
+        }
+        auto folder = std::filesystem::path(module.Path()).parent_path();
+        bool whole = !functions.empty();
+        std::vector<std::string> missing;
+        for (const char* name : {"libhunspelldll.so", "de_DE.aff", "de_DE.dic"}) {
+            auto path = folder / name;
+            bool present = std::filesystem::is_regular_file(path);
+            std::cout << (std::string(name) == "libhunspelldll.so" ? "Engine:       "
+                                                                   : "Dictionary:   ")
+                      << path.string() << (present ? "" : "  (missing)") << "\n";
+            if (!present) {
+                missing.push_back(name);
+                whole = false;
+            }
+        }
+        if (!whole) {
+            std::cout << "The installation is incomplete";
+            if (!missing.empty()) {
+                std::cout << ": missing";
+                for (const auto& name : missing) {
+                    std::cout << " " << name;
+                }
+                std::cout << " next to the module";
+            } else {
+                std::cout << ": the module declares no check function";
+            }
+            std::cout << ".\n";
+            return 2;
+        }
+        std::cout << "The installation is complete.\n";
+        return 0;
+    } catch (const TPluginError& error) {
+        std::cerr << "lintor: " << error.what() << "\n";
+        return 2;
+    }
+}
+
+int RunCheckCommand(const std::vector<std::string>& arguments) {
+    auto started = std::chrono::steady_clock::now();
+    TCheckArguments parsed;
+    if (!ParseArguments(arguments, parsed, true, "check")) {
+        return 2;
+    }
+    if (parsed.Files.empty()) {
+        std::cerr << "lintor check: no file to check (lintor check [options] FILE...)\n";
+        return 2;
+    }
+    if (parsed.Batch) {
+        Lintor::Platform::SetEnvironmentVariable("LINTOR_REVIEW", "confirm");
+    }
+    const char* review = std::getenv("LINTOR_REVIEW");
+    bool windowless = review && std::string(review) == "confirm";
+    if (!windowless && !HasValue("DISPLAY") && !HasValue("WAYLAND_DISPLAY") &&
+        !HasValue("QT_QPA_PLATFORM")) {
+        std::cerr << "lintor check: no display for the review window; use --batch to check "
+                     "without it\n";
+        return 2;
+    }
+
+    // Every file is read before the plug-in is loaded, so that all mistakes show at once.
+    std::vector<TBilingualFile> files;
+    files.reserve(parsed.Files.size());
+    bool failed = false;
+    for (const auto& path : parsed.Files) {
+        try {
+            files.push_back(ReadBilingualFile(path));
+        } catch (const TReadError& error) {
+            std::cerr << "lintor: " << error.what() << "\n";
+            failed = true;
+        }
+    }
+    if (failed) {
+        return 2;
+    }
+    for (const auto& file : files) {
+        for (const auto& language : file.TargetLanguages) {
+            if (!IsGermanLanguage(language)) {
+                std::cerr << "lintor: notice: " << file.Path << ": the target language is "
+                          << language << ", not German; checking it anyway\n";
+                break;
+            }
+        }
+    }
+    double readSeconds = SecondsSince(started);
+
+    std::ofstream outputFile;
+    if (!parsed.Output.empty()) {
+        outputFile.open(parsed.Output, std::ios::binary | std::ios::trunc);
+        if (!outputFile) {
+            std::cerr << "lintor: " << parsed.Output << ": cannot write the report\n";
+            return 2;
+        }
+    }
+
+    try {
+        TPluginModule module(parsed.Plugin);
+        auto functions = module.Functions();
+        if (functions.empty()) {
+            std::cerr << "lintor: " << module.Path()
+                      << ": the plug-in declares no check function\n";
+            return 2;
+        }
+        if (windowless) {
+            TStoredSettings settings = ReadStoredSettings();
+            if (settings.WorkingMode == 1) {
+                std::cerr << "lintor: notice: misspellings mode: without the review window only "
+                             "remembered misspellings are reported; 'lintor settings --mode "
+                             "false-alarms' reports every unknown word\n";
+            }
+        }
+        auto table = BuildSegmentTable(files);
+        TRunSummary summary;
+        summary.Files = files.size();
+        summary.Segments = table.size();
+        for (const auto& file : files) {
+            summary.Skipped += file.Skipped;
+        }
+        auto checkStarted = std::chrono::steady_clock::now();
+        TCheckResult result = RunCheck(module, functions.front().Index, table);
+        double checkSeconds = SecondsSince(checkStarted);
+        if (result.Runaway) {
+            std::cerr << "lintor: " << module.Path()
+                      << ": the plug-in gave more results than the segments hold words\n";
+            return 2;
+        }
+        if (result.StrayResults > 0) {
+            std::cerr << "lintor: notice: the plug-in gave " << result.StrayResults
+                      << " results for segments it was never sent; they are left out\n";
+        }
+
+        auto reportStarted = std::chrono::steady_clock::now();
+        TReportOptions options;
+        options.Format = parsed.Format;
+        options.Colour = parsed.Output.empty() && parsed.Format == TReportFormat::Text &&
+                         Lintor::Platform::IsTerminal(1) && !HasValue("NO_COLOR");
+        std::ostream& out = parsed.Output.empty() ? std::cout : outputFile;
+        WriteReport(out, result, table, summary, options);
+        out.flush();
+        if (!out) {
+            std::cerr << "lintor: " << (parsed.Output.empty() ? "standard output" : parsed.Output)
+                      << ": cannot write the report\n";
+            return 2;
+        }
+        if (parsed.Timing) {
+            double total = SecondsSince(started);
+            std::fprintf(stderr,
+                         "lintor: timing: %zu segments; reading %.3f s, check run %.3f s (inside "
+                         "the plug-in %.3f s), report %.3f s; outside the plug-in %.3f s of "
+                         "%.3f s\n",
+                         table.size(), readSeconds, checkSeconds, result.PluginSeconds,
+                         SecondsSince(reportStarted), total - result.PluginSeconds, total);
+        }
+        return result.Words.empty() ? 0 : 1;
+    } catch (const TPluginError& error) {
+        std::cerr << "lintor: " << error.what() << "\n";
+        return 2;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.empty()) {
+        std::cerr << UsageText;
+        return 2;
+    }
+    std::string command = arguments.front();
+    arguments.erase(arguments.begin());
+    try {
+        if (command == "check") {
+            return RunCheckCommand(arguments);
+        }
+        if (command == "info") {
+            return RunInfo(arguments);
+        }
+        if (command == "settings") {
+            return RunSettingsCommand(arguments, std::cout, std::cerr);
+        }
+        if (command == "help" || command == "--help" || command == "-h") {
+            std::cout << UsageText;
+            return 0;
+        }
+        std::cerr << "lintor: unknown command \"" << command << "\"\n" << UsageText;
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << "lintor: " << error.what() << "\n";
+        return 2;
+    }
+}
