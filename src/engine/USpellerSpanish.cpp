@@ -1,5 +1,7 @@
 #include "engine/USpellerSpanish.h"
 
+#include <utility>
+
 #include "lang/USegment.h"
 #include "platform/CharClasses.h"
 #include "platform/Charset.h"
@@ -32,6 +34,8 @@ std::u16string_view TrimLeft(std::u16string_view text) {
 
 TSpellerSpanish::TSpellerSpanish() : Engine(std::make_unique<THunSpell>("de_DE")) {}
 
+TSpellerSpanish::TSpellerSpanish(std::unique_ptr<THunSpell> engine) : Engine(std::move(engine)) {}
+
 TSpellerSpanish::~TSpellerSpanish() = default;
 
 bool TSpellerSpanish::IsReady() {
@@ -43,7 +47,7 @@ bool TSpellerSpanish::Query(std::u16string_view text) {
     for (char16_t& c : word)
         if (c == u'\u2019')
             c = u'\'';
-    return Engine->Spell(Platform::Utf16ToUtf8(word));
+    return Engine && Engine->Spell(Platform::Utf16ToUtf8(word));
 }
 
 std::int32_t TSpellerSpanish::CheckSegment(const TSegmentData& segment, std::uint8_t options,
@@ -110,6 +114,10 @@ std::int32_t TSpellerSpanish::CheckSegment(const TSegmentData& segment, std::uin
 }
 
 std::int32_t TSpellerSpanish::GetSuggestions(std::u16string_view word, TStringArray& suggestions) {
+    if (!Engine) {
+        suggestions.clear();
+        return 0;
+    }
     return Engine->Suggest(Platform::Utf16ToUtf8(word), suggestions);
 }
 

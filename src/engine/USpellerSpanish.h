@@ -24,7 +24,10 @@ public:
         soAbbreviations = 32,     // abbreviations are correct
     };
 
+    // Checks against de_DE next to the module, with the default engine library.
     TSpellerSpanish();
+    // Checks against the dictionary pair of the given engine wrapper.
+    explicit TSpellerSpanish(std::unique_ptr<Kelvo::Lang::THunSpell> engine);
     ~TSpellerSpanish() override;
 
     bool IsReady() override;
@@ -41,9 +44,10 @@ public:
                               std::int32_t& position);
     static bool IsWholeWordIn(std::u16string_view word, std::u16string_view text);
 
-private:
+    // One dictionary query: the text with U+2019 read as an apostrophe.
     bool Query(std::u16string_view text);
 
+private:
     std::unique_ptr<Kelvo::Lang::THunSpell> Engine;
 };
 

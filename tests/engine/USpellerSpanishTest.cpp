@@ -1,0 +1,256 @@
+// The German speller over the real de_DE dictionary: which words of a segment take part,
+// which are reported, under each exclusion option.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "engine/USpellerSpanish.h"
+
+using Lintor::TSegmentData;
+using Lintor::TSpellerSpanish;
+using Words = std::vector<std::u16string>;
+
+namespace {
+
+constexpr std::uint8_t Digits = TSpellerSpanish::soSkipDigits;
+constexpr std::uint8_t MixedCase = TSpellerSpanish::soMixedCaseInSource;
+constexpr std::uint8_t SameText = TSpellerSpanish::soSkipTargetIsSource;
+constexpr std::uint8_t Upper = TSpellerSpanish::soUpperCase;
+constexpr std::uint8_t UpperInSource = TSpellerSpanish::soUpperCaseInSource;
+constexpr std::uint8_t Abbreviations = TSpellerSpanish::soAbbreviations;
+
+struct TCheck {
+    Words Reported;
+    std::int32_t WordCount = -1;
+    std::int32_t Result = -1;
+};
+
+TCheck Check(TSpellerSpanish& speller, std::uint8_t options, std::u16string source,
+             std::u16string target) {
+    TCheck check;
+    TSegmentData segment(1, std::move(source), std::move(target));
+    check.Result =
+        speller.CheckSegment(segment, options, check.WordCount,
+                             [&](const std::u16string& w) { check.Reported.push_back(w); });
+    return check;
+}
+
+struct TCase {
+    const char* Name;
+    std::uint8_t Options;
+    std::u16string Source;
+    std::u16string Target;
+    Words Reported;
+    std::int32_t WordCount;
+};
+
+const TCase Cases[] = {
+    {"empty target", 0x3F, u"Haus", u"", {}, 0},
+    {"known and unknown", 0, u"", u"Das Hauss ist grün.", {u"Hauss"}, 4},
+    {"text order", 0, u"", u"Hauss und Strasse", {u"Hauss", u"Strasse"}, 3},
+    {"capital of a lower-case word", 0, u"", u"Grün ist das Gras", {}, 4},
+    {"umlaut lower-cased", 0, u"", u"ÄRGER", {}, 1},
+    {"lower-case form never capitalised", 0, u"", u"das haus", {u"haus"}, 2},
+    {"tags, numbers, punctuation not counted", 0, u"", u"<b>Haus</b>, 42 Häuser; (Tür)", {}, 3},
+
+    // 1: words with digits
+    {"digit word checked", 0, u"", u"Das Haus2 brennt", {u"Haus2"}, 3},
+    {"digit word left out", Digits, u"", u"Das Haus2 brennt", {}, 2},
+
+    // 2: mixed-case words found in the source
+    {"mixed case off", 0, u"Buy the iPhone", u"Das iPhone", {u"iPhone"}, 2},
+    {"inner upper found in source", MixedCase, u"Buy the iPhone", u"Das iPhone", {}, 2},
+    {"inner upper at the start of both", MixedCase, u"iPhone sold", u"iPhone verkauft", {}, 2},
+    {"inner upper not a whole word", MixedCase, u"iPhones sold", u"Das iPhone", {u"iPhone"}, 2},
+    {"capitalised word starting both texts",
+     MixedCase,
+     u"Xylofonn and Xylofonn",
+     u"Xylofonn spielt",
+     {u"Xylofonn"},
+     2},
+    {"capitalised word inside the target",
+     MixedCase,
+     u"Xylofonn plays",
+     u"Er spielt Xylofonn",
+     {},
+     3},
+    {"capitalised word inside the source",
+     MixedCase,
+     u"He plays Xylofonn",
+     u"Xylofonn spielt",
+     {},
+     2},
+    {"target starting with a blank", MixedCase, u"Xylofonn plays", u" Xylofonn spielt", {}, 2},
+    {"source case differs",
+     MixedCase,
+     u"He plays xylofonn",
+     u"Er spielt Xylofonn",
+     {u"Xylofonn"},
+     3},
+    {"source holds it inside a word",
+     MixedCase,
+     u"He plays Xylofonnen",
+     u"Er spielt Xylofonn",
+     {u"Xylofonn"},
+     3},
+    {"lower-case word is no mixed case",
+     MixedCase,
+     u"He plays xylofonn",
+     u"Er spielt xylofonn",
+     {u"xylofonn"},
+     3},
+
+    // 4: target matches source
+    {"same text skipped", SameText, u"Hauss ist gut.", u"Hauss ist gut.  ", {}, 0},
+    {"other punctuation skipped", SameText, u"Hauss ist gut.", u"Hauss ist gut!", {}, 0},
+    {"other digit checked", SameText, u"Hauss hat 1", u"Hauss hat 2", {u"Hauss"}, 2},
+    {"same text checked without the option",
+     0,
+     u"Hauss ist gut.",
+     u"Hauss ist gut.",
+     {u"Hauss"},
+     3},
+
+    // 8 and 16: UPPERCASE words
+    {"uppercase checked", 0, u"", u"Das QXZW ist", {u"QXZW"}, 3},
+    {"uppercase correct", Upper, u"", u"Das QXZW ist", {}, 3},
+    {"uppercase correct whatever the source", Upper | UpperInSource, u"", u"Das QXZW ist", {}, 3},
+    {"uppercase found in source", UpperInSource, u"The QXZW is", u"Das QXZW ist", {}, 3},
+    {"uppercase not found in source",
+     UpperInSource,
+     u"The QXZWV is",
+     u"Das QXZW ist",
+     {u"QXZW"},
+     3},
+    {"uppercase in source in other case",
+     UpperInSource,
+     u"The Qxzw is",
+     u"Das QXZW ist",
+     {u"QXZW"},
+     3},
+    {"single uppercase letter checked", 0, u"", u"Wert Ω", {u"Ω"}, 2},
+    {"single uppercase letter is uppercase", Upper, u"", u"Wert Ω", {}, 2},
+    {"mixed case is not uppercase", Upper, u"", u"Das Xylofonn", {u"Xylofonn"}, 2},
+
+    // 32: abbreviations
+    {"known abbreviation", 0, u"", u"ca. zehn", {}, 2},
+    {"rejected abbreviation keeps its full stop", 0, u"", u"qwz. und", {u"qwz."}, 2},
+    {"abbreviations correct", Abbreviations, u"", u"qwz. und", {}, 2},
+    {"word at the end with its full stop", 0, u"", u"Das ist qwz.", {u"qwz"}, 3},
+
+    // U+2019 splits a word as U+0027 does
+    {"curly apostrophe", 0, u"", u"Er geht’s an", {}, 4},
+    {"straight apostrophe", 0, u"", u"Er geht's an", {}, 4},
+};
+
+class SpellerSpanish : public testing::Test {
+protected:
+    TSpellerSpanish Speller;
+};
+
+TEST_F(SpellerSpanish, CheckSegmentUnderEachOption) {
+    for (const TCase& test : Cases) {
+        SCOPED_TRACE(test.Name);
+        TCheck check = Check(Speller, test.Options, test.Source, test.Target);
+        EXPECT_EQ(check.Reported, test.Reported);
+        EXPECT_EQ(check.WordCount, test.WordCount);
+        EXPECT_EQ(check.Result, static_cast<std::int32_t>(test.Reported.size()));
+    }
+}
+
+TEST_F(SpellerSpanish, IsReadyAndSuggestsInUtf16) {
+    EXPECT_TRUE(Speller.IsReady());
+    Lintor::TStringArray suggestions{u"stale"};
+    const std::int32_t count = Speller.GetSuggestions(u"Strasse", suggestions);
+    EXPECT_EQ(count, static_cast<std::int32_t>(suggestions.size()));
+    EXPECT_FALSE(suggestions.empty());
+    EXPECT_EQ(suggestions.front(), u"Straße");
+}
+
+TEST(SpellerSpanishQuery, CurlyApostropheIsQueriedAsStraightOne) {
+    TSpellerSpanish speller(
+        std::make_unique<Kelvo::Lang::THunSpell>("apostrophe", EngineTest::DataFolder()));
+    EXPECT_TRUE(speller.Query(u"geht's"));
+    EXPECT_TRUE(speller.Query(u"geht’s"));
+    EXPECT_FALSE(speller.Query(u"geht‘s"));
+    // Suggestions get the word as it is.
+    Lintor::TStringArray suggestions;
+    speller.GetSuggestions(u"gehts", suggestions);
+    EXPECT_EQ(suggestions, Lintor::TStringArray{u"geht's"});
+}
+
+TEST(SpellerSpanishWithoutDictionary, ReportsEveryWordAndSuggestsNothing) {
+    EngineTest::TTempFolder empty;
+    TSpellerSpanish speller(
+        std::make_unique<Kelvo::Lang::THunSpell>("de_DE", empty.Path().string()));
+    TCheck check = Check(speller, 7, u"", u"Das Haus, 42 Häuser.");
+    EXPECT_EQ(check.Reported, (Words{u"Das", u"Haus", u"Häuser"}));
+    EXPECT_EQ(check.WordCount, 3);
+    Lintor::TStringArray suggestions{u"stale"};
+    EXPECT_EQ(speller.GetSuggestions(u"Hauss", suggestions), 0);
+    EXPECT_TRUE(suggestions.empty());
+}
+
+TEST(SpellerSpanishTexts, TargetMatchesSource) {
+    struct TRow {
+        std::u16string Source, Target;
+        bool Matches;
+    };
+    const TRow rows[] = {
+        {u"", u"", true},
+        {u"Haus", u"Haus", true},
+        {u"Haus", u"Haus \t\r\n", true},
+        {u"Haus\x01", u"Haus", true},
+        {u"  Haus", u"Haus", true},
+        {u"Haus", u"\tHaus  ", true},
+        {u"Haus.", u"Haus!", true},
+        {u"(Haus)", u"[Haus]", true},
+        {u"Haus 1", u"Haus 2", false},
+        {u"Haus", u"Maus", false},
+        {u"Haus", u"haus", false},
+        {u"Haus.", u"Haus", false},
+        {u"Haus", u"Haus.", false},
+        {u"A-B", u"A B", true},
+        {u"A\u00A0B", u"A B", true},
+        {u"Hausé", u"Haus.", false},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::string(row.Source.begin(), row.Source.end()) + " | " +
+                     std::string(row.Target.begin(), row.Target.end()));
+        EXPECT_EQ(TSpellerSpanish::TargetMatchesSource(row.Source, row.Target), row.Matches);
+    }
+}
+
+TEST(SpellerSpanishTexts, IsWholeWordIn) {
+    struct TRow {
+        std::u16string Word, Text;
+        std::int32_t Position; // 0: not found
+    };
+    const TRow rows[] = {
+        {u"Haus", u"Haus", 1},
+        {u"Haus", u"Das Haus.", 5},
+        {u"Haus", u"Hausboot Haus", 10},
+        {u"Haus", u"Rathaus", 0},
+        {u"Haus", u"haus", 0},
+        {u"Haus", u"Haus2", 1},
+        {u"Haus", u"(Haus)", 2},
+        {u"Haus", u"Häuser Haus", 8},
+        {u"Haus", u"Hausé", 0},
+        {u"aa", u"aaa aa", 5},
+        {u"", u"Haus", 0},
+        {u"Haus", u"", 0},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::string(row.Word.begin(), row.Word.end()) + " in " +
+                     std::string(row.Text.begin(), row.Text.end()));
+        std::int32_t position = -1;
+        EXPECT_EQ(TSpellerSpanish::IsWholeWordIn(row.Word, row.Text, position), row.Position != 0);
+        EXPECT_EQ(position, row.Position);
+    }
+}
+
+} // namespace
