@@ -4,8 +4,8 @@
 // there is one and create one on first need otherwise.
 namespace Lintor {
 
-// False when no window may appear: LINTOR_REVIEW=confirm (batch mode), or neither a display
-// nor QT_QPA_PLATFORM is available.
+// False when no window may appear: LINTOR_REVIEW=confirm (batch mode), or neither a reachable
+// display nor QT_QPA_PLATFORM is available.
 bool MayShowWindows();
 
 // True when a QApplication exists now (the host's or one created here). Creates none, and

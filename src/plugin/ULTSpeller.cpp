@@ -25,6 +25,7 @@ TDeclareSpeller::TDeclareSpeller()
 }
 
 TDeclareSpeller::~TDeclareSpeller() {
+    FreeProgressDialog();
     MisspelledWords.Clear();
     FalseAlarmWords.Clear();
     Segments.clear();

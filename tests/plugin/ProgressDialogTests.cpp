@@ -122,6 +122,15 @@ TEST(ProgressDialogBatch, NoDisplayMeansNoWindow) {
         unsetenv(saved[i]);
     }
     EXPECT_FALSE(MayShowWindows());
+    // A local display without its socket would end the process in the toolkit.
+    setenv("DISPLAY", ":987", 1);
+    EXPECT_FALSE(MayShowWindows());
+    setenv("DISPLAY", "otherhost:0", 1);
+    EXPECT_TRUE(MayShowWindows());
+    unsetenv("DISPLAY");
+    setenv("WAYLAND_DISPLAY", "no-such-wayland-socket-987", 1);
+    EXPECT_FALSE(MayShowWindows());
+    unsetenv("WAYLAND_DISPLAY");
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     EXPECT_TRUE(MayShowWindows());
     setenv("LINTOR_REVIEW", "dialog", 1);
