@@ -39,7 +39,17 @@ const std::string LoadTimeModuleFileName = FindModuleFileName();
 TLibraryHandle LoadDynamicLibrary(const std::string& fileName) {
     if (fileName.empty())
         return nullptr;
-    return dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    TLibraryHandle library = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's dlopen wrapper hides the calling module from the loader, and with it the
+    // module's RUNPATH ($ORIGIN); look where that RUNPATH would have looked.
+    if (!library && fileName.find('/') == std::string::npos) {
+        std::filesystem::path module = ModuleFileName();
+        if (!module.empty())
+            library = dlopen((module.parent_path() / fileName).c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+#endif
+    return library;
 }
 
 void* FindLibrarySymbol(TLibraryHandle library, const char* name) {
