@@ -49,7 +49,7 @@ std::u16string Utf32Units(std::string_view bytes, bool bigEndian) {
 
 std::string DecodeToUtf8(std::string_view bytes) {
     using Platform::Utf16ToUtf8;
-    if (StartsWith(bytes, "\xFF\xFE\x00\x00")) {
+    if (StartsWith(bytes, std::string_view("\xFF\xFE\x00\x00", 4))) {
         return Utf16ToUtf8(Utf32Units(bytes.substr(4), false));
     }
     if (StartsWith(bytes, std::string_view("\x00\x00\xFE\xFF", 4))) {
