@@ -7,6 +7,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/UHunSpell.h"
+#include "engine/UHunSpellLib.h"
 #include "platform/DynamicLibrary.h"
 
 using Kelvo::Lang::hsFailed;
@@ -102,6 +103,42 @@ TEST(HunSpellDictionary, OnlyTheDicFilePresentFails) {
         EXPECT_TRUE(suggestions.empty());
     }
     EXPECT_EQ(engine.GetState(), hsFailed);
+}
+
+} // namespace
+
+namespace {
+
+// The engine library's own entry points, including the two the wrapper never calls.
+TEST(EngineLibrary, EntryPointsOverTheRealEngine) {
+    ASSERT_TRUE(Lintor::LoadEngineLibrary(""));
+    const Lintor::TEngineEntryPoints& engine = Lintor::EngineEntryPoints();
+    const std::string aff = EngineTest::DataFolder() + "utf8.aff";
+    const std::string dic = EngineTest::DataFolder() + "utf8.dic";
+    EXPECT_EQ(engine.Initialize(aff.c_str(), "/no/such/file.dic"), nullptr);
+    EXPECT_EQ(engine.Initialize(nullptr, dic.c_str()), nullptr);
+
+    void* handle = engine.Initialize(aff.c_str(), dic.c_str());
+    ASSERT_NE(handle, nullptr);
+    EXPECT_STREQ(engine.GetDicEncoding(handle), "utf-8");
+    EXPECT_EQ(engine.Spell(handle, "Zebra"), 0);
+    EXPECT_EQ(engine.PutWord(handle, "Zebra"), 0);
+    EXPECT_NE(engine.Spell(handle, "Zebra"), 0);
+
+    char** list = reinterpret_cast<char**>(1);
+    EXPECT_EQ(engine.SuggestAuto(handle, "Haus", &list), 0);
+    EXPECT_EQ(list, nullptr);
+    const std::int32_t count = engine.SuggestAuto(handle, "Hauss", &list);
+    ASSERT_GT(count, 0);
+    EXPECT_STREQ(list[0], "Haus");
+    engine.SuggestFree(handle, list, count);
+    engine.Uninitialize(handle);
+
+    // A null handle is answered, not followed.
+    EXPECT_EQ(engine.Spell(nullptr, "Haus"), 0);
+    EXPECT_EQ(engine.Suggest(nullptr, "Haus", &list), 0);
+    EXPECT_STREQ(engine.GetDicEncoding(nullptr), "");
+    engine.Uninitialize(nullptr);
 }
 
 } // namespace
