@@ -1,0 +1,368 @@
+// Drives the lintor program on small files of each format, in batch mode with a fresh TMPDIR.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Data(const std::string& name) {
+    return std::string(LINTOR_TEST_DATA) + "/e2e/" + name;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    std::ostringstream content;
+    content << stream.rdbuf();
+    return content.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// One CSV record per line is enough here: the fixtures hold no line breaks.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    for (auto line : Lines(text)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        std::vector<std::string> fields(1);
+        bool quoted = false;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            char c = line[i];
+            if (quoted) {
+                if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                    fields.back() += '"';
+                    ++i;
+                } else if (c == '"') {
+                    quoted = false;
+                } else {
+                    fields.back() += c;
+                }
+            } else if (c == '"') {
+                quoted = true;
+            } else if (c == ',') {
+                fields.emplace_back();
+            } else {
+                fields.back() += c;
+            }
+        }
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+struct TRun {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+class LintorEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device random;
+        Folder = fs::temp_directory_path() /
+                 ("lintor-host-test-" + std::to_string(random()) + std::to_string(random()));
+        fs::create_directories(Folder / "tmp");
+    }
+
+    void TearDown() override {
+        std::error_code error;
+        fs::remove_all(Folder, error);
+    }
+
+    // Runs lintor with the arguments (already quoted for the shell) and the environment
+    // settings; TMPDIR is the test's own folder.
+    TRun Lintor(const std::string& arguments, const std::string& environment = "") {
+        std::string command = "cd '" + Folder.string() + "' && env TMPDIR='" +
+                              (Folder / "tmp").string() + "' " + environment + " '" +
+                              std::string(LINTOR_BIN_DIR) + "/lintor' " + arguments +
+                              " >out.txt 2>err.txt; echo $? >status.txt";
+        TRun run;
+        if (std::system(command.c_str()) != 0) {
+            ADD_FAILURE() << "cannot run " << command;
+            return run;
+        }
+        run.Out = ReadAll(Folder / "out.txt");
+        run.Err = ReadAll(Folder / "err.txt");
+        run.Status = std::stoi(ReadAll(Folder / "status.txt"));
+        return run;
+    }
+
+    void FalseAlarmsMode() {
+        auto run = Lintor("settings --mode false-alarms");
+        ASSERT_EQ(run.Status, 0) << run.Err;
+    }
+
+    fs::path Folder;
+};
+
+struct TInstance {
+    std::string Word;
+    std::string Count;
+    std::string File;
+    std::string Id;
+    std::string Line;
+};
+
+void ExpectInstances(const std::string& csv, const std::vector<TInstance>& expected) {
+    auto rows = ParseCsv(csv);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"word", "count", "file", "id", "line", "source",
+                                                 "target"}));
+    ASSERT_EQ(rows.size(), expected.size() + 1) << csv;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i + 1));
+        const auto& row = rows[i + 1];
+        ASSERT_EQ(row.size(), 7u);
+        EXPECT_EQ(row[0], expected[i].Word);
+        EXPECT_EQ(row[1], expected[i].Count);
+        EXPECT_EQ(fs::path(row[2]).filename().string(), expected[i].File);
+        EXPECT_EQ(row[3], expected[i].Id);
+        EXPECT_EQ(row[4], expected[i].Line);
+    }
+}
+
+TEST_F(LintorEndToEndTest, EachFormatReportsItsMisspellingsButNoInlineCode) {
+    FalseAlarmsMode();
+    struct TCase {
+        std::string File;
+        std::vector<TInstance> Expected;
+    };
+    std::vector<TCase> cases = {
+        // Words inside native code (a class name, a placeholder id) are never reported.
+        {"check12.xlf",
+         {{"dokumnet", "2", "check12.xlf", "open", "7"},
+          {"dokumnet", "2", "check12.xlf", "again", "19"},
+          {"einstelungen", "1", "check12.xlf", "reset", "15"}}},
+        {"check20.xlf",
+         {{"einstelungen", "1", "check20.xlf", "u1/s1", "7"},
+          {"ferdig", "1", "check20.xlf", "u1/s2", "11"}}},
+        {"check.tmx", {{"dokumnet", "1", "check.tmx", "tm-1", "8"}}},
+        {"check.po",
+         {{"dokumnete", "1", "check.po", "%d document[1]", "13"},
+          {"einstelungen", "1", "check.po", "menu|Settings", "8"}}},
+        {"check.tsv", {{"dokumnet", "1", "check.tsv", "row-1", "2"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        auto run = Lintor("check --batch --format csv '" + Data(c.File) + "'");
+        EXPECT_EQ(run.Status, 1) << run.Err;
+        ExpectInstances(run.Out, c.Expected);
+    }
+}
+
+TEST_F(LintorEndToEndTest, OneRunOverSeveralFilesKeepsEachInstanceWithItsFile) {
+    FalseAlarmsMode();
+    auto run = Lintor("check --batch --format csv '" + Data("check.tsv") + "' '" +
+                      Data("check12.xlf") + "'");
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    ExpectInstances(run.Out, {{"dokumnet", "3", "check.tsv", "row-1", "2"},
+                              {"dokumnet", "3", "check12.xlf", "open", "7"},
+                              {"dokumnet", "3", "check12.xlf", "again", "19"},
+                              {"einstelungen", "1", "check12.xlf", "reset", "15"}});
+}
+
+TEST_F(LintorEndToEndTest, TextReportMarksTheWordAndCountsSkippedUnits) {
+    FalseAlarmsMode();
+    auto run = Lintor("check --batch '" + Data("check12.xlf") + "'");
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    auto lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 6u) << run.Out;
+    EXPECT_EQ(lines[0], "dokumnet (2)");
+    EXPECT_NE(lines[1].find("check12.xlf:7 [open]  Öffnen Sie das <g id=\"1\">[[Dokumnet]]</g>."),
+              std::string::npos)
+        << lines[1];
+    EXPECT_EQ(lines[3], "einstelungen (1)");
+    EXPECT_EQ(lines[5],
+              "2 words reported (3 instances) in 4 segments of 1 file; 1 without a target skipped");
+    // Not a terminal: no colour codes.
+    EXPECT_EQ(run.Out.find('\x1b'), std::string::npos);
+}
+
+TEST_F(LintorEndToEndTest, JsonReportToAFile) {
+    FalseAlarmsMode();
+    auto run =
+        Lintor("check --batch --format json --output report.json '" + Data("check.tsv") + "'");
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_TRUE(run.Out.empty());
+    std::string json = ReadAll(Folder / "report.json");
+    EXPECT_NE(json.find("{\"word\": \"dokumnet\", \"count\": 1"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"id\": \"row-1\", \"line\": 2"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"marks\": [[4, 8]]"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"summary\": {\"files\": 1, \"segments\": 2, \"skipped\": 0"),
+              std::string::npos)
+        << json;
+}
+
+TEST_F(LintorEndToEndTest, CleanFileExitsZero) {
+    FalseAlarmsMode();
+    auto run = Lintor("check --batch '" + Data("clean.xlf") + "'");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "0 words reported (0 instances) in 2 segments of 1 file\n");
+}
+
+TEST_F(LintorEndToEndTest, MisspellingsModeInBatchReportsOnlyRememberedWordsAndSaysSo) {
+    auto run = Lintor("check --batch '" + Data("check12.xlf") + "'");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Err.find("misspellings mode"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("lintor settings --mode false-alarms"), std::string::npos);
+}
+
+TEST_F(LintorEndToEndTest, ForeignTargetLanguageIsCheckedWithANotice) {
+    FalseAlarmsMode();
+    auto run = Lintor("check --batch '" + Data("french.xlf") + "'");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Err.find("french.xlf: the target language is fr-FR, not German; checking it "
+                           "anyway"),
+              std::string::npos)
+        << run.Err;
+}
+
+// Every mistake: exit status 2 and one line on the error stream naming what is wrong.
+TEST_F(LintorEndToEndTest, UserErrorsGiveOneLineAndStatusTwo) {
+    std::ofstream(Folder / "broken.po") << "msgid \"a\"\nmsgstr \"b\n";
+    std::ofstream(Folder / "broken.xlf") << "<xliff version=\"1.2\">\n<file>\n</xliff>\n";
+    std::ofstream(Folder / "notes.txt") << "no format here\n";
+    struct TCase {
+        std::string Arguments;
+        std::string Message;
+        std::string Environment;
+    };
+    std::string bin = LINTOR_BIN_DIR;
+    std::vector<TCase> cases = {
+        {"check --batch nowhere.xlf", "nowhere.xlf: no such file", ""},
+        {"check --batch broken.xlf", "broken.xlf:3: malformed XML", ""},
+        {"check --batch broken.po", "broken.po:2: malformed PO", ""},
+        {"check --batch notes.txt", "notes.txt: unknown format", ""},
+        {"check --batch --plugin /nonexistent/module.so '" + Data("clean.xlf") + "'",
+         "/nonexistent/module.so: plug-in module not found", ""},
+        {"check --batch --plugin '" + bin + "/libhunspelldll.so' '" + Data("clean.xlf") + "'",
+         "libhunspelldll.so: not a check plug-in: the entry point GetFunctionName is missing", ""},
+        {"check --batch --plugin notes.txt '" + Data("clean.xlf") + "'",
+         "notes.txt: cannot load the plug-in module", ""},
+        {"check --format xml '" + Data("clean.xlf") + "'", "unknown report format \"xml\"", ""},
+        {"check --batch", "no file to check", ""},
+        {"frobnicate", "unknown command \"frobnicate\"", ""},
+        {"check '" + Data("clean.xlf") + "'", "use --batch",
+         "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LINTOR_REVIEW"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments);
+        auto run = Lintor(c.Arguments, c.Environment);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_TRUE(run.Out.empty()) << run.Out;
+        auto lines = Lines(run.Err);
+        ASSERT_GE(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.Message), std::string::npos) << run.Err;
+        if (c.Arguments != "frobnicate") {
+            EXPECT_EQ(lines.size(), 1u) << run.Err;
+        }
+    }
+}
+
+TEST_F(LintorEndToEndTest, InfoShowsTheDeclarationAndAWholeInstallation) {
+    auto run = Lintor("info");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    for (const char* expected :
+         {"Declaration:  Spellcheck", "Title:        Spell checker",
+          "Description:  Spelling, spell check", "  1  German (Germany)", "libhunspelldll.so",
+          "de_DE.aff", "de_DE.dic", "The installation is complete."}) {
+        EXPECT_NE(run.Out.find(expected), std::string::npos) << expected << "\n" << run.Out;
+    }
+    EXPECT_EQ(run.Out.find("missing"), std::string::npos) << run.Out;
+}
+
+TEST_F(LintorEndToEndTest, InfoNamesWhatIsMissingBesideACopiedModule) {
+    fs::create_directories(Folder / "lonely");
+    fs::copy_file(fs::path(LINTOR_BIN_DIR) / "LintorQASpellerH_de_DE.so",
+                  Folder / "lonely" / "LintorQASpellerH_de_DE.so");
+    fs::copy_file(fs::path(LINTOR_BIN_DIR) / "libhunspelldll.so",
+                  Folder / "lonely" / "libhunspelldll.so");
+    auto run = Lintor("info --plugin lonely/LintorQASpellerH_de_DE.so");
+    EXPECT_EQ(run.Status, 2) << run.Err;
+    EXPECT_NE(run.Out.find("missing de_DE.aff de_DE.dic next to the module"), std::string::npos)
+        << run.Out;
+}
+
+TEST_F(LintorEndToEndTest, SettingsChangeModeAndExclusionsInThePluginsFile) {
+    auto shown = Lintor("settings");
+    EXPECT_EQ(shown.Status, 0) << shown.Err;
+    EXPECT_NE(shown.Out.find("(none yet: defaults)"), std::string::npos) << shown.Out;
+    EXPECT_NE(shown.Out.find("Working mode:  1 misspellings"), std::string::npos) << shown.Out;
+
+    auto changed = Lintor("settings --mode false-alarms --exclude uppercase --include numbers");
+    EXPECT_EQ(changed.Status, 0) << changed.Err;
+    EXPECT_NE(changed.Out.find("Exclusions:    14"), std::string::npos) << changed.Out;
+    EXPECT_NE(changed.Out.find("[x] Words in UPPERCASE (uppercase, 8)"), std::string::npos);
+    EXPECT_NE(changed.Out.find("[ ] Words with numbers (numbers, 1)"), std::string::npos);
+
+    // The record is the plug-in's own: mode at offset 4, six options, the bits at offset 12.
+    std::string record = ReadAll(Folder / "tmp" / "Lintor" / "LintorQASpellerF1.cfg");
+    ASSERT_EQ(record.size(), 256u);
+    EXPECT_EQ(record.substr(0, 16), std::string("\xA5\x5A\0\0\0\0\0\0\x06\0\0\0\x0E\0\0\0", 16));
+
+    for (const char* bad : {"--mode sometimes", "--exclude colours", "--options 64", "--mode"}) {
+        SCOPED_TRACE(bad);
+        auto run = Lintor(std::string("settings ") + bad);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+    }
+}
+
+TEST_F(LintorEndToEndTest, ChangingTheModeDoesNotTurnRememberedWordsIntoTheirOpposite) {
+    FalseAlarmsMode();
+    // Two units: one false alarm remembered by the last run in false-alarms mode.
+    fs::create_directories(Folder / "tmp" / "Lintor");
+    std::string words;
+    for (char16_t c : std::u16string(u"Dokumnet\r\n")) {
+        words += static_cast<char>(c & 0xFF);
+        words += static_cast<char>(c >> 8);
+    }
+    std::ofstream(Folder / "tmp" / "Lintor" / "LintorQASpellerF1.cfg.items", std::ios::binary)
+        << words;
+    auto listed = Lintor("settings");
+    EXPECT_NE(listed.Out.find("Remembered false alarms: 1\n  Dokumnet\n"), std::string::npos)
+        << listed.Out;
+
+    auto refused = Lintor("settings --mode misspellings");
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_NE(refused.Err.find("add --clear-words"), std::string::npos) << refused.Err;
+    EXPECT_NE(Lintor("settings").Out.find("Working mode:  0"), std::string::npos);
+
+    auto cleared = Lintor("settings --mode misspellings --clear-words");
+    EXPECT_EQ(cleared.Status, 0) << cleared.Err;
+    EXPECT_NE(cleared.Out.find("Remembered misspellings: 0"), std::string::npos) << cleared.Out;
+}
+
+TEST_F(LintorEndToEndTest, RememberedFalseAlarmIsNotReportedInTheNextRun) {
+    FalseAlarmsMode();
+    fs::create_directories(Folder / "tmp" / "Lintor");
+    std::string words;
+    for (char16_t c : std::u16string(u"Einstelungen\r\n")) {
+        words += static_cast<char>(c & 0xFF);
+        words += static_cast<char>(c >> 8);
+    }
+    std::ofstream(Folder / "tmp" / "Lintor" / "LintorQASpellerF1.cfg.items", std::ios::binary)
+        << words;
+    auto run = Lintor("check --batch --format csv '" + Data("check12.xlf") + "'");
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    ExpectInstances(run.Out, {{"dokumnet", "2", "check12.xlf", "open", "7"},
+                              {"dokumnet", "2", "check12.xlf", "again", "19"}});
+}
+
+} // namespace
