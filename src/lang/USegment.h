@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,8 @@ enum TKelWordOption : std::uint8_t {
 using TKelWordOptions = std::uint8_t;
 
 class TKelWordList;
+class TKelWordRefiner;
+class TRecogniser;
 
 struct TKelWord {
     TKelWordList* List = nullptr;
@@ -112,8 +115,20 @@ public:
     std::u16string_view WordText(const TKelWord& word) const;
     std::u16string_view WordText(std::int32_t index) const { return WordText(Words[index]); }
 
+protected:
+    // Refines every added word by walking the list as the passes are written, instead of the
+    // equivalent bookkeeping that keeps long words linear. Used to check the two against
+    // each other.
+    bool FLiteralRefinement = false;
+
 private:
+    void RefineLiteral(std::int32_t index);
+    const TRecogniser& RecogniserFor(std::u16string_view text) const;
+
     std::u16string FText;
+    mutable std::u16string FForeignText;
+    mutable std::unique_ptr<TRecogniser> FRecogniser;
+    std::unique_ptr<TKelWordRefiner> FRefiner;
 };
 
 inline std::u16string_view TKelWord::Text() const {

@@ -1,0 +1,961 @@
+#include "lang/USegment.h"
+
+#include <algorithm>
+#include <bit>
+#include <memory>
+
+#include "lang/USegmentRecognise.h"
+#include "platform/CharClasses.h"
+
+namespace Kelvo::Lang {
+
+namespace pf = Lintor::Platform;
+
+namespace {
+
+bool IsRefinable(TKelWordKind kind, std::int32_t length, std::uint16_t flags) {
+    return length > 1 && kind == wkWord &&
+           (flags & (wfPunctuation | wfSeparator | wfSymbol | wfOther)) != 0;
+}
+
+bool IsRefinable(const TKelWord& word) {
+    return IsRefinable(word.Kind, word.Length, word.Flags);
+}
+
+std::uint16_t BlankBits(std::u16string_view text, std::int32_t first, std::int32_t last) {
+    std::uint16_t flags = 0;
+    for (std::int32_t i = first; i < last; ++i) {
+        switch (text[static_cast<std::size_t>(i)]) {
+        case u' ':
+            flags |= bfSpace;
+            break;
+        case u'\t':
+            flags |= bfTab;
+            break;
+        case u'\n':
+        case u'\r':
+            flags |= bfLineBreak;
+            break;
+        default:
+            flags |= bfOtherBlank;
+            break;
+        }
+    }
+    return flags;
+}
+
+struct TBracketPair {
+    std::u16string_view Opener;
+    std::u16string_view Closer;
+};
+
+constexpr TBracketPair kBracketPairs[] = {
+    {u"(*", u"*)"}, {u"/*", u"*/"}, {u"(", u")"}, {u"[", u"]"},           {u"{", u"}"},
+    {u"<", u">"},   {u"\"", u"\""}, {u"'", u"'"}, {u"\u00AB", u"\u00BB"},
+};
+
+// What one refinement pass does to a token.
+struct TSplit {
+    enum TAction { None, At, Brackets } Action = None;
+    std::int32_t Pos = 0;          // At: where the rest begins
+    std::int32_t OpenerLength = 0; // Brackets
+    std::int32_t CloserLength = 0;
+};
+
+TSplit SplitAt(std::int32_t start, std::int32_t end, std::int32_t pos) {
+    // A split always leaves two non-empty parts.
+    if (pos <= start || pos >= end) {
+        return {};
+    }
+    return {TSplit::At, pos, 0, 0};
+}
+
+TSplit BracketSplit(std::u16string_view text, std::int32_t start, std::int32_t end) {
+    if (end - start < 5) {
+        return {};
+    }
+    const std::u16string_view token =
+        text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    for (const TBracketPair& pair : kBracketPairs) {
+        if (!token.starts_with(pair.Opener)) {
+            continue;
+        }
+        if (token.ends_with(pair.Closer)) {
+            return {TSplit::Brackets, 0, static_cast<std::int32_t>(pair.Opener.size()),
+                    static_cast<std::int32_t>(pair.Closer.size())};
+        }
+        if (pair.Opener.size() == 1) {
+            return {};
+        }
+    }
+    return {};
+}
+
+bool Recognised(const TRecogniser& recogniser, std::int32_t first, std::int32_t last) {
+    TKelWordKind kind = wkWord;
+    std::uint16_t flags = 0;
+    return recogniser.Recognise(first, last, kind, flags) > first;
+}
+
+// Pass 3 as written: the first position behind leading break characters at which a
+// special token starts.
+TSplit LeadingBreakSplit(const TRecogniser& recogniser, std::int32_t start, std::int32_t end) {
+    const std::u16string_view text = recogniser.Text();
+    std::int32_t q = start;
+    while (end - q >= 2 && pf::IsBreakChar(text[static_cast<std::size_t>(q)])) {
+        ++q;
+        if (Recognised(recogniser, q, end)) {
+            return SplitAt(start, end, q);
+        }
+    }
+    return {};
+}
+
+// Kind, flags and the end of the recognised start of one word span.
+struct TClassified {
+    TKelWordKind Kind;
+    std::uint16_t Flags;
+    std::int32_t RecognisedEnd;
+};
+
+TClassified ClassifyWord(const TRecogniser& recogniser, std::int32_t start, std::int32_t end) {
+    TKelWordKind kind = wkWord;
+    std::uint16_t flags = 0;
+    const std::int32_t e = recogniser.Recognise(start, end, kind, flags);
+    if (e == end) {
+        return {kind, flags, e};
+    }
+    return {wkWord, recogniser.WordBits(start, end), e};
+}
+
+// Positions of pending work for one pass: a bit set with a summary level, so that the
+// next set bit is found without walking over long cleared stretches.
+class TPendingSet {
+public:
+    void Reset(std::int32_t size) {
+        Low.assign(static_cast<std::size_t>(size / 64 + 1), 0);
+        High.assign(Low.size() / 64 + 1, 0);
+    }
+    void Set(std::int32_t i) {
+        const auto w = static_cast<std::size_t>(i) / 64;
+        Low[w] |= std::uint64_t{1} << (i % 64);
+        High[w / 64] |= std::uint64_t{1} << (w % 64);
+    }
+    void Clear(std::int32_t i) {
+        const auto w = static_cast<std::size_t>(i) / 64;
+        Low[w] &= ~(std::uint64_t{1} << (i % 64));
+        if (Low[w] == 0) {
+            High[w / 64] &= ~(std::uint64_t{1} << (w % 64));
+        }
+    }
+    // The first set position >= i, or -1.
+    std::int32_t FindNext(std::int32_t i) const {
+        auto w = static_cast<std::size_t>(i) / 64;
+        if (w >= Low.size()) {
+            return -1;
+        }
+        std::uint64_t bits = Low[w] & (~std::uint64_t{0} << (i % 64));
+        if (bits) {
+            return static_cast<std::int32_t>(w * 64 + std::countr_zero(bits));
+        }
+        ++w;
+        auto h = w / 64;
+        if (h >= High.size()) {
+            return -1;
+        }
+        std::uint64_t summary = (w % 64 == 0) ? High[h] : High[h] & (~std::uint64_t{0} << (w % 64));
+        while (!summary) {
+            if (++h >= High.size()) {
+                return -1;
+            }
+            summary = High[h];
+        }
+        const std::size_t word = h * 64 + static_cast<std::size_t>(std::countr_zero(summary));
+        return static_cast<std::int32_t>(word * 64 + std::countr_zero(Low[word]));
+    }
+
+private:
+    std::vector<std::uint64_t> Low;
+    std::vector<std::uint64_t> High;
+};
+
+constexpr int kPasses = 5;
+
+} // namespace
+
+// The refinement of one appended word. It does exactly what the passes do when they walk
+// the list again and again, but it remembers which pass has already looked at which token
+// without effect: a pass decides on the token's span alone, so it would decide the same
+// again. Each pass keeps a set of tokens still to look at; a walk jumps from one to the next.
+// Tokens are keyed by their start (they tile the word), and the nested AddWord calls are
+// frames on an explicit stack, so long words cost neither quadratic time nor deep recursion.
+class TKelWordRefiner {
+public:
+    void Run(const TRecogniser& recogniser, const TKelWord& word, std::int32_t recognisedEnd,
+             TKelWordArray& out);
+
+private:
+    struct TFrame {
+        std::int32_t Own;
+        int Pass;
+        std::int32_t Cursor;
+    };
+    // Pass 3 answers for one end of range: the first accepting position in [From, To].
+    struct TLeadingMemo {
+        std::int32_t Last = -1;
+        std::int32_t From = 0;
+        std::int32_t To = -1;
+        std::int32_t Found = -1;
+    };
+
+    std::int32_t Ix(std::int32_t pos) const { return pos - Base; }
+    // Sets the token [start, end); returns whether it is refinable.
+    bool SetToken(std::int32_t start, std::int32_t end);
+    TSplit Decide(int pass, std::int32_t start);
+    TSplit LeadingBreak(std::int32_t start, std::int32_t end);
+
+    const TRecogniser* Recogniser = nullptr;
+    std::int32_t Base = 0;
+    std::vector<std::int32_t> Ends;
+    std::vector<TKelWordKind> Kinds;
+    std::vector<std::uint16_t> Flags;
+    std::vector<std::int32_t> RecognisedEnds;
+    TPendingSet Pending[kPasses];
+    std::vector<TFrame> Frames;
+    std::vector<TLeadingMemo> LeadingMemos;
+};
+
+bool TKelWordRefiner::SetToken(std::int32_t start, std::int32_t end) {
+    const TClassified c = ClassifyWord(*Recogniser, start, end);
+    const auto i = static_cast<std::size_t>(Ix(start));
+    Ends[i] = end;
+    Kinds[i] = c.Kind;
+    Flags[i] = c.Flags;
+    RecognisedEnds[i] = c.RecognisedEnd;
+    const bool refinable = IsRefinable(c.Kind, end - start, c.Flags);
+    for (TPendingSet& pending : Pending) {
+        if (refinable) {
+            pending.Set(Ix(start));
+        } else {
+            pending.Clear(Ix(start));
+        }
+    }
+    return refinable;
+}
+
+TSplit TKelWordRefiner::LeadingBreak(std::int32_t start, std::int32_t end) {
+    // Candidates are the positions start + 1 .. min(first non-break, end - 1).
+    const std::int32_t from = start + 1;
+    const std::int32_t to = std::min(Recogniser->FirstNonBreak(start, end), end - 1);
+    if (from > to) {
+        return {};
+    }
+    TLeadingMemo& memo = LeadingMemos[static_cast<std::size_t>(Ix(end))];
+    if (memo.Last == end && memo.From <= from && to <= memo.To) {
+        if (memo.Found < 0 || memo.Found > to) {
+            return {};
+        }
+        if (memo.Found >= from) {
+            return SplitAt(start, end, memo.Found);
+        }
+    }
+    std::int32_t found = -1;
+    for (std::int32_t q = from; q <= to; ++q) {
+        if (Recognised(*Recogniser, q, end)) {
+            found = q;
+            break;
+        }
+    }
+    memo = {end, from, to, found};
+    return found < 0 ? TSplit{} : SplitAt(start, end, found);
+}
+
+TSplit TKelWordRefiner::Decide(int pass, std::int32_t start) {
+    const auto i = static_cast<std::size_t>(Ix(start));
+    const std::int32_t end = Ends[i];
+    switch (pass) {
+    case 1: {
+        const std::int32_t r = RecognisedEnds[i];
+        return r != start && r != end ? SplitAt(start, end, r) : TSplit{};
+    }
+    case 2:
+        return BracketSplit(Recogniser->Text(), start, end);
+    case 3:
+        return LeadingBreak(start, end);
+    case 4:
+        return pf::IsBreakChar(Recogniser->Text()[static_cast<std::size_t>(start)])
+                   ? SplitAt(start, end, start + 1)
+                   : TSplit{};
+    default:
+        return SplitAt(start, end, Recogniser->FirstBreak(start, end));
+    }
+}
+
+void TKelWordRefiner::Run(const TRecogniser& recogniser, const TKelWord& word,
+                          std::int32_t recognisedEnd, TKelWordArray& out) {
+    Recogniser = &recogniser;
+    Base = word.Start;
+    const std::int32_t size = word.Length;
+    const auto n = static_cast<std::size_t>(size) + 1;
+    Ends.assign(n, 0);
+    Kinds.assign(n, wkWord);
+    Flags.assign(n, 0);
+    RecognisedEnds.assign(n, 0);
+    LeadingMemos.assign(n, {});
+    for (TPendingSet& pending : Pending) {
+        pending.Reset(size);
+    }
+    Ends[0] = word.End();
+    Kinds[0] = word.Kind;
+    Flags[0] = word.Flags;
+    RecognisedEnds[0] = recognisedEnd;
+    for (TPendingSet& pending : Pending) {
+        pending.Set(0);
+    }
+    Frames.clear();
+    Frames.push_back({word.Start, 1, word.Start});
+    while (!Frames.empty()) {
+        const std::size_t f = Frames.size() - 1;
+        const int pass = Frames[f].Pass;
+        TPendingSet& pending = Pending[pass - 1];
+        const std::int32_t next = pending.FindNext(Ix(Frames[f].Cursor));
+        if (next < 0) {
+            if (pass == kPasses) {
+                Frames.pop_back();
+            } else {
+                Frames[f].Pass = pass + 1;
+                Frames[f].Cursor = Frames[f].Own;
+            }
+            continue;
+        }
+        const std::int32_t start = Base + next;
+        pending.Clear(next);
+        const TSplit split = Decide(pass, start);
+        const std::int32_t end = Ends[static_cast<std::size_t>(next)];
+        if (split.Action == TSplit::None) {
+            Frames[f].Cursor = end;
+        } else if (split.Action == TSplit::At) {
+            SetToken(start, split.Pos);
+            Frames[f].Cursor = split.Pos;
+            if (SetToken(split.Pos, end)) {
+                Frames.push_back({split.Pos, 1, split.Pos});
+            }
+        } else {
+            const std::int32_t inside = start + split.OpenerLength;
+            const std::int32_t closer = end - split.CloserLength;
+            SetToken(start, inside);
+            Frames[f].Cursor = inside;
+            const bool insideRefinable = SetToken(inside, closer);
+            const bool closerRefinable = SetToken(closer, end);
+            // The closer is added and refined first, then the inside.
+            if (insideRefinable) {
+                Frames.push_back({inside, 1, inside});
+            }
+            if (closerRefinable) {
+                Frames.push_back({closer, 1, closer});
+            }
+        }
+    }
+    for (std::int32_t pos = word.Start; pos < word.End();) {
+        const auto i = static_cast<std::size_t>(Ix(pos));
+        TKelWord token;
+        token.List = word.List;
+        token.Start = pos;
+        token.Length = Ends[i] - pos;
+        token.Kind = Kinds[i];
+        token.Flags = Flags[i];
+        out.push_back(token);
+        pos = Ends[i];
+    }
+}
+
+TKelWordList::TKelWordList(TKelWordOptions options) : Options(options) {}
+
+TKelWordList::TKelWordList(std::u16string_view text, TKelWordOptions options) : Options(options) {
+    if (!text.empty()) {
+        Parse(text);
+    }
+}
+
+TKelWordList::~TKelWordList() = default;
+
+std::u16string_view TKelWordList::WordText(const TKelWord& word) const {
+    if (word.Start < 0 || word.Length < 0 ||
+        static_cast<std::size_t>(word.Start) + static_cast<std::size_t>(word.Length) >
+            FText.size()) {
+        return {};
+    }
+    return std::u16string_view(FText).substr(static_cast<std::size_t>(word.Start),
+                                             static_cast<std::size_t>(word.Length));
+}
+
+const TRecogniser& TKelWordList::RecogniserFor(std::u16string_view text) const {
+    if (!FRecogniser || FRecogniser->Text().data() != text.data() ||
+        FRecogniser->Text().size() != text.size()) {
+        if (text.data() == FText.data() && text.size() == FText.size()) {
+            FRecogniser = std::make_unique<TRecogniser>(FText);
+        } else {
+            FForeignText.assign(text);
+            FRecogniser = std::make_unique<TRecogniser>(FForeignText);
+        }
+    }
+    return *FRecogniser;
+}
+
+void TKelWordList::Parse(std::u16string_view text) {
+    Words.clear();
+    FRecogniser.reset();
+    FText.assign(text);
+    const std::u16string_view source = FText;
+
+    // The scan runs over a copy in which "\n", "\r" and "\t" escapes are blanks.
+    std::u16string work;
+    std::u16string_view scan = source;
+    if (Options & woReplaceEscapes) {
+        work.assign(source);
+        for (std::size_t i = 0; i < work.size() && work[i] != u'\0'; ++i) {
+            if (work[i] == u'\\' && i + 1 < work.size() &&
+                (work[i + 1] == u'n' || work[i + 1] == u'r' || work[i + 1] == u't') &&
+                !(i > 0 && work[i - 1] == u'\\')) {
+                work[i] = u' ';
+                work[i + 1] = u' ';
+                ++i;
+            }
+        }
+        scan = work;
+    }
+    const std::size_t nul = scan.find(u'\0');
+    const auto length =
+        static_cast<std::int32_t>(nul == std::u16string_view::npos ? scan.size() : nul);
+    if (length == 0) {
+        return;
+    }
+    auto at = [&](std::int32_t i) { return scan[static_cast<std::size_t>(i)]; };
+    auto startsWith = [&](std::int32_t p, std::u16string_view what) {
+        return length - p >= static_cast<std::int32_t>(what.size()) &&
+               scan.substr(static_cast<std::size_t>(p), what.size()) == what;
+    };
+    auto add = [&](std::int32_t begin, std::int32_t end, TKelWordKind kind) {
+        if (end > begin) {
+            TKelWord token;
+            token.List = this;
+            token.Start = begin;
+            token.Length = end - begin;
+            token.Kind = kind;
+            AddWord(token, -1);
+        }
+    };
+
+    enum { stBlank, stText, stSpan } state = stText;
+    if (pf::IsWhiteSpace(at(0))) {
+        state = stBlank;
+    } else if (startsWith(0, u"<ut>")) {
+        state = stSpan;
+    }
+    std::int32_t begin = 0;
+    std::int32_t p = 0;
+    while (p < length) {
+        const char16_t c = at(p);
+        if (state == stBlank) {
+            if (pf::IsWhiteSpace(c)) {
+                ++p;
+            } else {
+                add(begin, p, wkBlank);
+                begin = p;
+                state = stText;
+            }
+        } else if (state == stText) {
+            std::int32_t tagEnd = p;
+            if (startsWith(p, u"<ut>")) {
+                add(begin, p, wkWord);
+                begin = p;
+                p += 4;
+                state = stSpan;
+            } else if (c == u'<' &&
+                       (tagEnd = ReadTag(scan.substr(0, static_cast<std::size_t>(length)), p)) >
+                           p) {
+                add(begin, p, wkWord);
+                add(p, tagEnd, wkTag);
+                begin = p = tagEnd;
+            } else if (pf::IsWhiteSpace(c)) {
+                add(begin, p, wkWord);
+                begin = p;
+                state = stBlank;
+            } else {
+                ++p;
+            }
+        } else {
+            if (startsWith(p, u"</ut>")) {
+                p += 5;
+                add(begin, p, wkTag);
+                begin = p;
+                state = stText;
+            } else {
+                ++p;
+            }
+        }
+    }
+    add(begin, p, state == stBlank ? wkBlank : state == stText ? wkWord : wkTag);
+    PostProcess(FText);
+}
+
+std::int32_t TKelWordList::ReadTag(std::u16string_view text, std::int32_t pos) const {
+    const auto n = static_cast<std::int32_t>(text.size());
+    auto at = [&](std::int32_t i) {
+        return i >= 0 && i < n ? text[static_cast<std::size_t>(i)] : u'\0';
+    };
+    auto skipWhite = [&](std::int32_t p) {
+        while (p < n && pf::IsWhiteSpace(at(p))) {
+            ++p;
+        }
+        return p;
+    };
+    auto readName = [&](std::int32_t p) {
+        const char16_t c = at(p);
+        if (p >= n || !(pf::IsLetter(c) || c == u':' || c == u'_')) {
+            return p;
+        }
+        ++p;
+        while (p < n) {
+            const char16_t d = at(p);
+            if (!(pf::IsLetterOrDigit(d) || d == u'-' || d == u'.' || d == u':' || d == u'_')) {
+                break;
+            }
+            ++p;
+        }
+        return p;
+    };
+    // The end of a character reference at the ampersand at p, or p.
+    auto readReference = [&](std::int32_t p) {
+        std::int32_t q = p + 1;
+        if (at(q) == u'#') {
+            ++q;
+            const std::int32_t digits = q;
+            if (at(q) == u'x') {
+                ++q;
+                const std::int32_t hex = q;
+                while (q < n && pf::IsHexDigit(at(q))) {
+                    ++q;
+                }
+                if (q == hex) {
+                    return p;
+                }
+            } else {
+                while (q < n && pf::IsAsciiDigit(at(q))) {
+                    ++q;
+                }
+                if (q == digits) {
+                    return p;
+                }
+            }
+        } else {
+            const std::int32_t name = readName(q);
+            if (name == q) {
+                return p;
+            }
+            q = name;
+        }
+        return at(q) == u';' && q < n ? q + 1 : p;
+    };
+    auto readQuoted = [&](std::int32_t p) {
+        const char16_t quote = at(p);
+        if (p >= n || (quote != u'"' && quote != u'\'')) {
+            return p;
+        }
+        std::int32_t q = p + 1;
+        while (q < n) {
+            const char16_t c = at(q);
+            if (c == quote) {
+                return q + 1;
+            }
+            if (c == u'\0' || c == u'<') {
+                return p;
+            }
+            if (c == u'&') {
+                const std::int32_t r = readReference(q);
+                if (r == q) {
+                    return p;
+                }
+                q = r;
+            } else {
+                ++q;
+            }
+        }
+        return p;
+    };
+
+    if (pos < 0 || pos >= n || at(pos) != u'<') {
+        return pos;
+    }
+    std::int32_t p = pos + 1;
+    if (at(p) == u'/' && p < n) {
+        const std::int32_t name = readName(p + 1);
+        if (name == p + 1) {
+            return pos;
+        }
+        p = skipWhite(name);
+        return p < n && at(p) == u'>' ? p + 1 : pos;
+    }
+    const std::int32_t name = readName(p);
+    if (name == p) {
+        return pos;
+    }
+    p = name;
+    while (p < n && pf::IsWhiteSpace(at(p))) {
+        const std::int32_t white = skipWhite(p);
+        const std::int32_t attrName = readName(white);
+        if (attrName == white) {
+            p = white;
+            break;
+        }
+        std::int32_t q = skipWhite(attrName);
+        if (q >= n || at(q) != u'=') {
+            break;
+        }
+        q = skipWhite(q + 1);
+        const std::int32_t value = readQuoted(q);
+        if (value == q) {
+            break;
+        }
+        p = value;
+    }
+    p = skipWhite(p);
+    if (p < n && at(p) == u'/') {
+        ++p;
+    }
+    return p < n && at(p) == u'>' ? p + 1 : pos;
+}
+
+void TKelWordList::Classify(TKelWord& token, std::u16string_view text) const {
+    token.Flags = 0;
+    if (token.Start < 0 || token.Length < 0 ||
+        static_cast<std::size_t>(token.Start) + static_cast<std::size_t>(token.Length) >
+            text.size()) {
+        return;
+    }
+    switch (token.Kind) {
+    case wkBlank:
+        token.Flags = BlankBits(text, token.Start, token.End());
+        break;
+    case wkWord: {
+        const TClassified c = ClassifyWord(RecogniserFor(text), token.Start, token.End());
+        token.Kind = c.Kind;
+        token.Flags = c.Flags;
+        break;
+    }
+    case wkOperator:
+        token.Flags = OperatorCode(text.substr(static_cast<std::size_t>(token.Start),
+                                               static_cast<std::size_t>(token.Length)));
+        break;
+    default:
+        break;
+    }
+}
+
+std::int32_t TKelWordList::AddWord(TKelWord token, std::int32_t at) {
+    const std::u16string_view text = FText;
+    const bool inText =
+        token.Start >= 0 && token.Length >= 0 &&
+        static_cast<std::size_t>(token.Start) + static_cast<std::size_t>(token.Length) <=
+            text.size();
+    if (at < 0 || at > Count()) {
+        at = Count();
+    }
+    if (!inText) {
+        // A span outside the text has nothing to classify or refine.
+        token.Flags = 0;
+        Words.insert(Words.begin() + at, token);
+        return at;
+    }
+    std::int32_t recognisedEnd = token.Start;
+    if (token.Kind == wkWord) {
+        const TClassified c = ClassifyWord(RecogniserFor(text), token.Start, token.End());
+        token.Kind = c.Kind;
+        token.Flags = c.Flags;
+        recognisedEnd = c.RecognisedEnd;
+    } else {
+        Classify(token, text);
+    }
+    if (!IsRefinable(token)) {
+        Words.insert(Words.begin() + at, token);
+        return at;
+    }
+    if (at == Count() && !FLiteralRefinement) {
+        if (!FRefiner) {
+            FRefiner = std::make_unique<TKelWordRefiner>();
+        }
+        FRefiner->Run(RecogniserFor(text), token, recognisedEnd, Words);
+        return at;
+    }
+    Words.insert(Words.begin() + at, token);
+    RefineLiteral(at);
+    return at;
+}
+
+// The passes exactly as they walk the list, for a token inserted among others.
+void TKelWordList::RefineLiteral(std::int32_t index) {
+    const TRecogniser& rec = RecogniserFor(FText);
+    struct TFrame {
+        std::int32_t Own;
+        int Pass;
+        std::int32_t Next;
+        // A bracket split adds the inside once the closer is refined.
+        std::int32_t InsideStart;
+        std::int32_t InsideEnd;
+    };
+    auto insertWord = [&](std::int32_t at, std::int32_t start, std::int32_t end) {
+        TKelWord token;
+        token.List = this;
+        token.Start = start;
+        token.Length = end - start;
+        Classify(token, FText);
+        Words.insert(Words.begin() + at, token);
+        return IsRefinable(token);
+    };
+    auto shorten = [&](std::int32_t j, std::int32_t end) {
+        Words[static_cast<std::size_t>(j)].Length = end - Words[static_cast<std::size_t>(j)].Start;
+        Classify(Words[static_cast<std::size_t>(j)], FText);
+    };
+    std::vector<TFrame> frames{{index, 1, index, -1, -1}};
+    while (!frames.empty()) {
+        const std::size_t f = frames.size() - 1;
+        if (frames[f].InsideStart >= 0) {
+            const std::int32_t at = frames[f].Next;
+            const bool refinable = insertWord(at, frames[f].InsideStart, frames[f].InsideEnd);
+            frames[f].InsideStart = frames[f].InsideEnd = -1;
+            if (refinable) {
+                frames.push_back({at, 1, at, -1, -1});
+            }
+            continue;
+        }
+        const std::int32_t j = frames[f].Next;
+        if (j >= Count()) {
+            if (frames[f].Pass == kPasses) {
+                frames.pop_back();
+            } else {
+                ++frames[f].Pass;
+                frames[f].Next = frames[f].Own;
+            }
+            continue;
+        }
+        const TKelWord word = Words[static_cast<std::size_t>(j)];
+        frames[f].Next = j + 1;
+        if (!IsRefinable(word)) {
+            continue;
+        }
+        const std::int32_t start = word.Start;
+        const std::int32_t end = word.End();
+        TSplit split;
+        switch (frames[f].Pass) {
+        case 1: {
+            TKelWordKind kind = wkWord;
+            std::uint16_t flags = 0;
+            const std::int32_t r = rec.Recognise(start, end, kind, flags);
+            split = r != start && r != end ? SplitAt(start, end, r) : TSplit{};
+            break;
+        }
+        case 2:
+            split = BracketSplit(FText, start, end);
+            break;
+        case 3:
+            split = LeadingBreakSplit(rec, start, end);
+            break;
+        case 4:
+            split = pf::IsBreakChar(FText[static_cast<std::size_t>(start)])
+                        ? SplitAt(start, end, start + 1)
+                        : TSplit{};
+            break;
+        default: {
+            std::int32_t q = start;
+            while (q < end && !pf::IsBreakChar(FText[static_cast<std::size_t>(q)])) {
+                ++q;
+            }
+            split = SplitAt(start, end, q);
+            break;
+        }
+        }
+        if (split.Action == TSplit::At) {
+            shorten(j, split.Pos);
+            if (insertWord(j + 1, split.Pos, end)) {
+                frames.push_back({j + 1, 1, j + 1, -1, -1});
+            }
+        } else if (split.Action == TSplit::Brackets) {
+            const std::int32_t inside = start + split.OpenerLength;
+            const std::int32_t closer = end - split.CloserLength;
+            shorten(j, inside);
+            frames[f].InsideStart = inside;
+            frames[f].InsideEnd = closer;
+            if (insertWord(j + 1, closer, end)) {
+                frames.push_back({j + 1, 1, j + 1, -1, -1});
+            }
+        }
+    }
+}
+
+void TKelWordList::DeleteWord(std::int32_t index) {
+    if (index >= 0 && index < Count()) {
+        Words.erase(Words.begin() + index);
+    }
+}
+
+void TKelWordList::PostProcess(std::u16string_view text) {
+    if (Words.empty()) {
+        return;
+    }
+    auto textOf = [&](const TKelWord& w) {
+        if (w.Start < 0 || w.Length < 0 ||
+            static_cast<std::size_t>(w.Start) + static_cast<std::size_t>(w.Length) > text.size()) {
+            return std::u16string_view();
+        }
+        return text.substr(static_cast<std::size_t>(w.Start), static_cast<std::size_t>(w.Length));
+    };
+    auto isOneOf = [&](const TKelWord& w, std::u16string_view chars) {
+        const std::u16string_view t = textOf(w);
+        return w.Kind == wkPunctuation && t.size() == 1 && chars.find(t[0]) != chars.npos;
+    };
+
+    // 1. Final punctuation goes into a token of its own, at the very end.
+    for (std::int32_t i = Count() - 1; i >= 1; --i) {
+        TKelWord& w = Words[static_cast<std::size_t>(i)];
+        if (w.Kind == wkBlank) {
+            continue;
+        }
+        const std::u16string_view t = textOf(w);
+        if (w.Kind != wkOperator && w.Kind != wkSpecial && w.Length > 1 && !t.empty() &&
+            pf::IsPunctuation(t.back())) {
+            --w.Length;
+            Classify(w, text);
+            TKelWord last;
+            last.List = this;
+            last.Start = w.End();
+            last.Length = 1;
+            last.Kind = wkWord;
+            AddWord(last, -1);
+        }
+        break;
+    }
+
+    // 2. Tokens of punctuation or symbols only.
+    for (TKelWord& w : Words) {
+        if (w.Kind == wkWord && w.Flags == wfPunctuation) {
+            w.Kind = wkPunctuation;
+            Classify(w, text);
+        } else if (w.Kind == wkWord && w.Flags == wfSymbol) {
+            w.Kind = wkOperator;
+            Classify(w, text);
+        }
+    }
+
+    // 3. Abbreviations take in their full stop. Merged full stops are dropped after the walk.
+    const std::int32_t count = Count();
+    std::vector<bool> deleted(static_cast<std::size_t>(count), false);
+    auto live = [&](std::int32_t i) {
+        while (i < count && deleted[static_cast<std::size_t>(i)]) {
+            ++i;
+        }
+        return i;
+    };
+    auto word = [&](std::int32_t i) -> TKelWord& { return Words[static_cast<std::size_t>(i)]; };
+    for (std::int32_t i = count - 3; i >= 0; --i) {
+        const TKelWord& w = word(i);
+        if (w.Kind != wkWord || w.Length > 5 ||
+            (w.Flags & (wfDigit | wfPunctuation | wfSymbol | wfInnerUpper)) ||
+            !(w.Flags & (wfLower | wfInitialUpper))) {
+            continue;
+        }
+        const TKelWord& stop = word(i + 1);
+        if (stop.Kind != wkPunctuation || textOf(stop) != u".") {
+            continue;
+        }
+        std::int32_t x = live(i + 2);
+        while (x < count && word(x).Kind == wkTag) {
+            x = live(x + 1);
+        }
+        if (x >= count) {
+            continue;
+        }
+        bool abbreviation = false;
+        const TKelWord& xw = word(x);
+        if (xw.Kind == wkBlank) {
+            std::int32_t y = live(x + 1);
+            while (y < count && (word(y).Kind == wkBlank || word(y).Kind == wkTag)) {
+                y = live(y + 1);
+            }
+            if (y < count) {
+                const TKelWord& yw = word(y);
+                if (yw.Kind == wkWord && !(yw.Flags & wfInitialUpper)) {
+                    abbreviation = true;
+                } else if (isOneOf(yw, u"([{")) {
+                    const std::int32_t z = live(y + 1);
+                    abbreviation = z < count && word(z).Kind == wkWord &&
+                                   (word(z).Flags & wfInnerUpper) &&
+                                   !(word(z).Flags & wfInitialUpper);
+                }
+            }
+        } else if (isOneOf(xw, u")]}")) {
+            std::int32_t y = live(x + 1);
+            while (y < count && (word(y).Kind == wkBlank || word(y).Kind == wkTag)) {
+                y = live(y + 1);
+            }
+            abbreviation = y < count;
+        } else if (isOneOf(xw, u",.:;")) {
+            abbreviation = true;
+        }
+        if (abbreviation) {
+            TKelWord& target = word(i);
+            ++target.Length;
+            Classify(target, text);
+            target.Flags |= wfAbbreviation;
+            deleted[static_cast<std::size_t>(i + 1)] = true;
+        }
+    }
+    std::int32_t kept = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!deleted[static_cast<std::size_t>(i)]) {
+            Words[static_cast<std::size_t>(kept++)] = Words[static_cast<std::size_t>(i)];
+        }
+    }
+    Words.resize(static_cast<std::size_t>(kept));
+
+    // 4. Sentence breaks behind full stops.
+    for (std::int32_t i = Count() - 1; i >= 0; --i) {
+        const TKelWord& w = word(i);
+        if (w.Kind != wkPunctuation || textOf(w) != u".") {
+            continue;
+        }
+        if (i == Count() - 1) {
+            ++word(i).SentenceBreaks;
+            continue;
+        }
+        std::int32_t last = -1;
+        for (std::int32_t j = i + 1; j < Count() && word(j).Kind == wkBlank; ++j) {
+            last = j;
+        }
+        if (last >= 0) {
+            ++word(last).SentenceBreaks;
+        }
+    }
+}
+
+const char* KindName(std::uint8_t kind) {
+    switch (kind) {
+    case wkBlank:
+        return "wkBlank";
+    case wkWord:
+        return "wkWord";
+    case wkTag:
+        return "wkTag";
+    case wkNumber:
+        return "wkNumber";
+    case wkOperator:
+        return "wkOperator";
+    case wkPunctuation:
+        return "wkPunctuation";
+    case wkSpecial:
+        return "wkSpecial";
+    default:
+        return "";
+    }
+}
+
+} // namespace Kelvo::Lang

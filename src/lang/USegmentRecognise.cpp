@@ -1,0 +1,862 @@
+#include "lang/USegmentRecognise.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/CharClasses.h"
+
+namespace Kelvo::Lang {
+
+using Lintor::Platform::CharClasses;
+namespace pf = Lintor::Platform;
+
+const std::array<TMapping, 24> OperatorTable = {{
+    {u"...", 16},    {u"<>", 2},     {u"<=", 4},      {u">=", 6},      {u"==", 1},
+    {u"=", 1},       {u"<", 3},      {u">", 5},       {u"\u2260", 2},  {u"\u2264", 4},
+    {u"\u2265", 6},  {u"\u2248", 7}, {u"\u2261", 8},  {u"/", 9},       {u"\u2215", 9},
+    {u"\u00F7", 9},  {u"-", 10},     {u"\u2212", 10}, {u"\u2310", 11}, {u"\u00B1", 12},
+    {u"\u221E", 13}, {u"x", 14},     {u"*", 14},      {u"+", 15},
+}};
+
+std::uint16_t OperatorCode(std::u16string_view text) {
+    for (const TMapping& m : OperatorTable) {
+        if (m.Text == text) {
+            return static_cast<std::uint16_t>(m.Code);
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+// Texts longer than this get lookup tables; shorter ones are read directly.
+constexpr std::int32_t kTableThreshold = 256;
+// Ranges at least this long have their recognition remembered.
+constexpr std::int32_t kMemoThreshold = 64;
+
+bool IsAsciiDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+bool IsAsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+bool IsHex(char16_t c) {
+    return IsAsciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+bool IsBreak(char16_t c) {
+    return pf::IsBreakChar(c);
+}
+
+// The single word bit a character sets (wfInitialUpper for any uppercase letter).
+std::uint16_t CharWordBit(char16_t c) {
+    if (IsAsciiDigit(c)) {
+        return wfDigit;
+    }
+    const std::uint16_t cls = CharClasses(c);
+    if (cls & pf::ccLower) {
+        return wfLower;
+    }
+    if (cls & pf::ccUpper) {
+        return wfInitialUpper;
+    }
+    if (cls & pf::ccPunctuation) {
+        return c == 0x00B7 ? 0 : wfPunctuation;
+    }
+    if (cls & pf::ccSeparator) {
+        return wfSeparator;
+    }
+    if (cls & pf::ccSymbol) {
+        return wfSymbol;
+    }
+    return wfOther;
+}
+
+bool IsUserChar(char16_t c) {
+    if (IsAsciiLetter(c) || IsAsciiDigit(c)) {
+        return true;
+    }
+    switch (c) {
+    case u'-':
+    case u'.':
+    case u'_':
+    case u'~':
+    case u'!':
+    case u'$':
+    case u'&':
+    case u'\'':
+    case u'(':
+    case u')':
+    case u'*':
+    case u'+':
+    case u',':
+    case u';':
+    case u'=':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool InSet(TRecogniser::TCharSet set, char16_t c) {
+    switch (set) {
+    case TRecogniser::csDigit:
+        return IsAsciiDigit(c);
+    case TRecogniser::csHex:
+        return IsHex(c);
+    case TRecogniser::csHexColon:
+        return IsHex(c) || c == u':';
+    case TRecogniser::csScheme:
+        return IsAsciiLetter(c) || IsAsciiDigit(c) || c == u'+' || c == u'-' || c == u'.';
+    case TRecogniser::csUser:
+        return IsUserChar(c);
+    case TRecogniser::csUserColon:
+        return IsUserChar(c) || c == u':';
+    case TRecogniser::csPath:
+        return IsUserChar(c) || c == u':' || c == u'@';
+    case TRecogniser::csQuery:
+        return IsUserChar(c) || c == u':' || c == u'@' || c == u'/' || c == u'?';
+    case TRecogniser::csLetterOrDigit:
+        return pf::IsLetterOrDigit(c);
+    default:
+        return false;
+    }
+}
+
+// In these sets "%" and two hex digits count as one unit.
+bool HasPercentUnits(TRecogniser::TCharSet set) {
+    return set == TRecogniser::csUser || set == TRecogniser::csUserColon ||
+           set == TRecogniser::csPath || set == TRecogniser::csQuery;
+}
+
+bool StartsWith(std::u16string_view text, std::int32_t p, std::int32_t last,
+                std::u16string_view what) {
+    const auto n = static_cast<std::int32_t>(what.size());
+    return last - p >= n && text.substr(static_cast<std::size_t>(p), what.size()) == what;
+}
+
+std::uint16_t FinishWordBits(std::uint16_t flags, bool allDigits) {
+    if (allDigits) {
+        flags &= static_cast<std::uint16_t>(~(wfAllHex | wfHex));
+    }
+    if (!(flags & wfAllHex)) {
+        flags &= static_cast<std::uint16_t>(~wfHex);
+    }
+    return flags;
+}
+
+std::uint16_t WordBitsDirect(std::u16string_view text, std::int32_t first, std::int32_t last) {
+    std::uint16_t flags = wfAllHex;
+    bool allDigits = true;
+    for (std::int32_t i = first; i < last; ++i) {
+        const char16_t c = text[static_cast<std::size_t>(i)];
+        if (IsHex(c)) {
+            flags |= wfHex;
+        } else {
+            flags &= static_cast<std::uint16_t>(~wfAllHex);
+        }
+        std::uint16_t bit = CharWordBit(c);
+        if (bit != wfDigit) {
+            allDigits = false;
+        }
+        if (bit == wfInitialUpper && i != first) {
+            bit = wfInnerUpper;
+        }
+        flags |= bit;
+    }
+    return FinishWordBits(flags, allDigits);
+}
+
+// Counted classes of the prefix sums.
+enum : int { kDigit, kLower, kUpper, kPunct, kSep, kSym, kOther, kNonHex, kNonDigit, kClasses };
+
+struct TMemo {
+    std::int32_t End;
+    TKelWordKind Kind;
+    std::uint16_t Flags;
+};
+
+} // namespace
+
+std::uint16_t WordBits(std::u16string_view text) {
+    return WordBitsDirect(text, 0, static_cast<std::int32_t>(text.size()));
+}
+
+struct TRecogniser::TTables {
+    std::int32_t Size = 0;
+    // Counts[i * kClasses + k]: characters of class k before position i.
+    std::vector<std::int32_t> Counts;
+    // RunEnds[set][i]: end of the run of that set starting at i over the whole text.
+    std::array<std::vector<std::int32_t>, csCount> RunEnds;
+    std::vector<std::int32_t> NextAt;
+    std::vector<std::int32_t> NextAtOrDot;
+    std::vector<std::int32_t> NextBreak;
+    std::vector<std::int32_t> NextNonBreak;
+    std::unordered_map<std::uint64_t, TMemo> Memo;
+
+    explicit TTables(std::u16string_view text) {
+        Size = static_cast<std::int32_t>(text.size());
+        const auto n = static_cast<std::size_t>(Size);
+        Counts.assign((n + 1) * kClasses, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const char16_t c = text[i];
+            std::int32_t* next = &Counts[(i + 1) * kClasses];
+            const std::int32_t* cur = &Counts[i * kClasses];
+            for (int k = 0; k < kClasses; ++k) {
+                next[k] = cur[k];
+            }
+            switch (CharWordBit(c)) {
+            case wfDigit:
+                ++next[kDigit];
+                break;
+            case wfLower:
+                ++next[kLower];
+                break;
+            case wfInitialUpper:
+                ++next[kUpper];
+                break;
+            case wfPunctuation:
+                ++next[kPunct];
+                break;
+            case wfSeparator:
+                ++next[kSep];
+                break;
+            case wfSymbol:
+                ++next[kSym];
+                break;
+            case wfOther:
+                ++next[kOther];
+                break;
+            default:
+                break;
+            }
+            if (!IsHex(c)) {
+                ++next[kNonHex];
+            }
+            if (!IsAsciiDigit(c)) {
+                ++next[kNonDigit];
+            }
+        }
+        for (int s = 0; s < csCount; ++s) {
+            const auto set = static_cast<TCharSet>(s);
+            const bool units = HasPercentUnits(set);
+            std::vector<std::int32_t>& ends = RunEnds[static_cast<std::size_t>(s)];
+            ends.assign(n + 1, Size);
+            for (std::size_t i = n; i-- > 0;) {
+                const char16_t c = text[i];
+                if (InSet(set, c)) {
+                    ends[i] = ends[i + 1];
+                } else if (units && c == u'%' && i + 2 < n && IsHex(text[i + 1]) &&
+                           IsHex(text[i + 2])) {
+                    ends[i] = ends[i + 3];
+                } else {
+                    ends[i] = static_cast<std::int32_t>(i);
+                }
+            }
+        }
+        NextAt.assign(n + 1, Size);
+        NextAtOrDot.assign(n + 1, Size);
+        NextBreak.assign(n + 1, Size);
+        NextNonBreak.assign(n + 1, Size);
+        for (std::size_t i = n; i-- > 0;) {
+            const bool isBreak = IsBreak(text[i]);
+            NextBreak[i] = isBreak ? static_cast<std::int32_t>(i) : NextBreak[i + 1];
+            NextNonBreak[i] = isBreak ? NextNonBreak[i + 1] : static_cast<std::int32_t>(i);
+            NextAt[i] = text[i] == u'@' ? static_cast<std::int32_t>(i) : NextAt[i + 1];
+            NextAtOrDot[i] = (text[i] == u'@' || text[i] == u'.') ? static_cast<std::int32_t>(i)
+                                                                  : NextAtOrDot[i + 1];
+        }
+    }
+
+    std::int32_t Count(int k, std::int32_t first, std::int32_t last) const {
+        return Counts[static_cast<std::size_t>(last) * kClasses + k] -
+               Counts[static_cast<std::size_t>(first) * kClasses + k];
+    }
+};
+
+TRecogniser::TRecogniser(std::u16string_view text) : FText(text) {}
+
+TRecogniser::~TRecogniser() = default;
+
+const TRecogniser::TTables* TRecogniser::Tables() const {
+    if (static_cast<std::int32_t>(FText.size()) <= kTableThreshold) {
+        return nullptr;
+    }
+    if (!FTables) {
+        FTables = std::make_unique<TTables>(FText);
+    }
+    return FTables.get();
+}
+
+std::uint16_t TRecogniser::WordBits(std::int32_t first, std::int32_t last) const {
+    if (last - first < kMemoThreshold || !Tables()) {
+        return WordBitsDirect(FText, first, last);
+    }
+    const TTables& t = *Tables();
+    std::uint16_t flags = 0;
+    if (t.Count(kDigit, first, last)) {
+        flags |= wfDigit;
+    }
+    if (t.Count(kLower, first, last)) {
+        flags |= wfLower;
+    }
+    if (t.Count(kUpper, first, first + 1)) {
+        flags |= wfInitialUpper;
+    }
+    if (t.Count(kUpper, first + 1, last)) {
+        flags |= wfInnerUpper;
+    }
+    if (t.Count(kPunct, first, last)) {
+        flags |= wfPunctuation;
+    }
+    if (t.Count(kSep, first, last)) {
+        flags |= wfSeparator;
+    }
+    if (t.Count(kSym, first, last)) {
+        flags |= wfSymbol;
+    }
+    if (t.Count(kOther, first, last)) {
+        flags |= wfOther;
+    }
+    if (t.Count(kNonHex, first, last) == 0 && t.Count(kNonDigit, first, last) > 0) {
+        flags |= wfAllHex | wfHex;
+    }
+    return flags;
+}
+
+std::int32_t TRecogniser::RunEnd(TCharSet set, std::int32_t p, std::int32_t last) const {
+    if (p >= last) {
+        return p;
+    }
+    if (const TTables* t = Tables()) {
+        const std::int32_t end = t->RunEnds[set][static_cast<std::size_t>(p)];
+        if (end <= last) {
+            return end;
+        }
+        // The run goes on past the range: stop before a unit that does not fit in it.
+        if (HasPercentUnits(set)) {
+            if (last - 1 >= p && FText[static_cast<std::size_t>(last - 1)] == u'%') {
+                return last - 1;
+            }
+            if (last - 2 >= p && FText[static_cast<std::size_t>(last - 2)] == u'%') {
+                return last - 2;
+            }
+        }
+        return last;
+    }
+    const bool units = HasPercentUnits(set);
+    while (p < last) {
+        const char16_t c = FText[static_cast<std::size_t>(p)];
+        if (InSet(set, c)) {
+            ++p;
+        } else if (units && c == u'%' && p + 2 < last &&
+                   IsHex(FText[static_cast<std::size_t>(p + 1)]) &&
+                   IsHex(FText[static_cast<std::size_t>(p + 2)])) {
+            p += 3;
+        } else {
+            break;
+        }
+    }
+    return p;
+}
+
+std::int32_t TRecogniser::FirstOf(char16_t c, std::int32_t p, std::int32_t last) const {
+    if (const TTables* t = Tables(); t && c == u'@') {
+        return p >= last ? last : std::min(t->NextAt[static_cast<std::size_t>(p)], last);
+    }
+    while (p < last && FText[static_cast<std::size_t>(p)] != c) {
+        ++p;
+    }
+    return p;
+}
+
+std::int32_t TRecogniser::FirstAtOrDot(std::int32_t p, std::int32_t last) const {
+    if (const TTables* t = Tables()) {
+        return p >= last ? last : std::min(t->NextAtOrDot[static_cast<std::size_t>(p)], last);
+    }
+    while (p < last && FText[static_cast<std::size_t>(p)] != u'@' &&
+           FText[static_cast<std::size_t>(p)] != u'.') {
+        ++p;
+    }
+    return p;
+}
+
+std::int32_t TRecogniser::FirstBreak(std::int32_t p, std::int32_t last) const {
+    if (p >= last) {
+        return last;
+    }
+    if (const TTables* t = Tables()) {
+        return std::min(t->NextBreak[static_cast<std::size_t>(p)], last);
+    }
+    while (p < last && !IsBreak(FText[static_cast<std::size_t>(p)])) {
+        ++p;
+    }
+    return p;
+}
+
+std::int32_t TRecogniser::FirstNonBreak(std::int32_t p, std::int32_t last) const {
+    if (p >= last) {
+        return last;
+    }
+    if (const TTables* t = Tables()) {
+        return std::min(t->NextNonBreak[static_cast<std::size_t>(p)], last);
+    }
+    while (p < last && IsBreak(FText[static_cast<std::size_t>(p)])) {
+        ++p;
+    }
+    return p;
+}
+
+namespace {
+
+// Value of a run of ASCII digits, saturated well above any limit that is tested.
+std::int32_t DigitValue(std::u16string_view text, std::int32_t first, std::int32_t last) {
+    std::int32_t value = 0;
+    for (std::int32_t i = first; i < last; ++i) {
+        value = value * 10 + (text[static_cast<std::size_t>(i)] - u'0');
+        if (value > 100000) {
+            return 100000;
+        }
+    }
+    return value;
+}
+
+} // namespace
+
+std::int32_t TRecogniser::ReadIPAddress(std::int32_t first, std::int32_t last) const {
+    std::int32_t p = first;
+    for (int octet = 0; octet < 4; ++octet) {
+        if (octet > 0) {
+            if (p >= last || FText[static_cast<std::size_t>(p)] != u'.') {
+                return first;
+            }
+            ++p;
+        }
+        const std::int32_t q = RunEnd(csDigit, p, last);
+        if (q == p || DigitValue(FText, p, q) > 255) {
+            return first;
+        }
+        p = q;
+    }
+    if (p < last && FText[static_cast<std::size_t>(p)] == u'.') {
+        return first;
+    }
+    if (p < last && FText[static_cast<std::size_t>(p)] == u'/') {
+        const std::int32_t q = RunEnd(csDigit, p + 1, last);
+        if (q > p + 1 && DigitValue(FText, p + 1, q) <= 32) {
+            p = q;
+        }
+    }
+    return p;
+}
+
+std::int32_t TRecogniser::ReadGroupedNumber(std::int32_t first, std::int32_t last, char16_t decimal,
+                                            char16_t group) const {
+    auto at = [&](std::int32_t i) { return FText[static_cast<std::size_t>(i)]; };
+    std::int32_t p = RunEnd(csDigit, first, last);
+    if (p > first) {
+        while (p < last && at(p) == group) {
+            const std::int32_t q = RunEnd(csDigit, p + 1, last);
+            if (q - (p + 1) != 3) {
+                return first;
+            }
+            p = q;
+        }
+    }
+    if (p < last && at(p) == decimal) {
+        p = RunEnd(csDigit, p + 1, last);
+    }
+    std::int32_t e = p;
+    if (e > first && p < last && (at(p) == u'E' || at(p) == u'e')) {
+        std::int32_t r = p + 1;
+        if (r < last && (at(r) == u'+' || at(r) == u'-')) {
+            ++r;
+        }
+        const std::int32_t afterSign = r;
+        const std::int32_t digits = RunEnd(csDigit, r, last);
+        if (digits > r) {
+            r = digits;
+            while (r < last && at(r) == group) {
+                const std::int32_t q = RunEnd(csDigit, r + 1, last);
+                if (q - (r + 1) != 3) {
+                    return e;
+                }
+                r = q;
+            }
+        }
+        if (r < last && at(r) == decimal) {
+            r = RunEnd(csDigit, r + 1, last);
+        }
+        if (r > afterSign) {
+            e = r;
+        }
+    }
+    return e;
+}
+
+std::int32_t TRecogniser::ReadNumber(std::int32_t first, std::int32_t last,
+                                     char16_t decimal) const {
+    auto at = [&](std::int32_t i) { return FText[static_cast<std::size_t>(i)]; };
+    if (last - first >= 2 && at(first) == u'0' &&
+        (at(first + 1) == u'x' || at(first + 1) == u'X')) {
+        const std::int32_t q = RunEnd(csHex, first + 2, last);
+        return q > first + 2 ? q : first;
+    }
+    std::int32_t e = first;
+    std::int32_t p = RunEnd(csDigit, first, last);
+    if (p > first) {
+        e = p;
+    }
+    if (p < last && at(p) == decimal) {
+        const std::int32_t q = RunEnd(csDigit, p + 1, last);
+        if (q > p + 1) {
+            e = q;
+        }
+        p = q;
+    }
+    if (p > first && p < last && (at(p) == u'E' || at(p) == u'e')) {
+        std::int32_t r = p + 1;
+        if (r < last && (at(r) == u'+' || at(r) == u'-')) {
+            ++r;
+        }
+        const std::int32_t afterSign = r;
+        r = RunEnd(csDigit, r, last);
+        if (r < last && at(r) == decimal) {
+            r = RunEnd(csDigit, r + 1, last);
+        }
+        if (r > afterSign) {
+            e = r;
+        }
+    }
+    return e;
+}
+
+std::int32_t TRecogniser::ReadSectionNumber(std::int32_t first, std::int32_t last) const {
+    auto at = [&](std::int32_t i) { return FText[static_cast<std::size_t>(i)]; };
+    std::int32_t p = RunEnd(csDigit, first, last);
+    if (p == first || p >= last || at(p) != u'.') {
+        return first;
+    }
+    const std::int32_t q = RunEnd(csDigit, p + 1, last);
+    if (q == p + 1) {
+        return first;
+    }
+    const std::int32_t e = q;
+    p = q;
+    while (p < last && at(p) == u'.') {
+        const std::int32_t r = RunEnd(csDigit, p + 1, last);
+        if (r == p + 1) {
+            return e;
+        }
+        p = r;
+    }
+    if (p < last && at(p) == u'(') {
+        const std::int32_t r = RunEnd(csDigit, p + 1, last);
+        if (r > p + 1 && r < last && at(r) == u')') {
+            return r + 1;
+        }
+    }
+    return p;
+}
+
+std::int32_t TRecogniser::ReadUri(std::int32_t first, std::int32_t last, bool requireScheme) const {
+    auto at = [&](std::int32_t i) { return FText[static_cast<std::size_t>(i)]; };
+    std::int32_t p = first;
+    if (p >= last) {
+        return first;
+    }
+    if (requireScheme) {
+        if (!IsAsciiLetter(at(p))) {
+            return first;
+        }
+        const std::int32_t q = RunEnd(csScheme, p + 1, last);
+        if (q >= last || at(q) != u':') {
+            return first;
+        }
+        p = q + 1;
+    }
+    bool authority = !requireScheme;
+    if (requireScheme && last - p >= 2 && at(p) == u'/' && at(p + 1) == u'/') {
+        authority = true;
+        p += 2;
+    }
+    if (authority) {
+        if (p >= last || at(p) != u'[') {
+            const std::int32_t q = RunEnd(csUserColon, p, last);
+            if (q < last && at(q) == u'@') {
+                p = q + 1;
+            }
+        }
+        if (p < last && at(p) == u'[') {
+            const std::int32_t q = RunEnd(csHexColon, p + 1, last);
+            if (q >= last || at(q) != u']' || q == p + 1) {
+                return first;
+            }
+            p = q + 1;
+        } else {
+            const std::int32_t q = RunEnd(csUser, p, last);
+            if (q == p) {
+                return first;
+            }
+            p = q;
+        }
+        if (p < last && at(p) == u':') {
+            if (p + 1 >= last || !IsAsciiDigit(at(p + 1))) {
+                return first;
+            }
+            p = RunEnd(csDigit, p + 1, last);
+        }
+        if (p < last) {
+            if (last - p == 1) {
+                if (at(p) != u'/') {
+                    return first;
+                }
+                p = last;
+            } else {
+                if (at(p) != u'/' || at(p + 1) == u'/') {
+                    return first;
+                }
+                while (p < last && at(p) == u'/') {
+                    const std::int32_t q = RunEnd(csPath, p + 1, last);
+                    if (q == p + 1 && q < last) {
+                        return first;
+                    }
+                    p = q;
+                }
+            }
+        }
+    } else {
+        const std::int32_t pathStart = p;
+        do {
+            if (p < last && at(p) == u'/') {
+                ++p;
+            }
+            p = RunEnd(csPath, p, last);
+        } while (p < last && at(p) == u'/');
+        if (p == pathStart) {
+            return first;
+        }
+    }
+    std::int32_t e = p;
+    if (p < last && at(p) == u'?') {
+        p = RunEnd(csQuery, p + 1, last);
+        e = p;
+    }
+    if (p < last && at(p) == u'#') {
+        p = RunEnd(csQuery, p + 1, last);
+        e = p;
+    }
+    return e;
+}
+
+std::int32_t TRecogniser::ReadEmail(std::int32_t first, std::int32_t last) const {
+    if (last - first < 2) {
+        return first;
+    }
+    const std::int32_t atSign = FirstOf(u'@', first + 1, last);
+    if (atSign >= last) {
+        return first;
+    }
+    const std::int32_t runEnd = FirstAtOrDot(atSign + 1, last);
+    if (runEnd == atSign + 1 || runEnd >= last || FText[static_cast<std::size_t>(runEnd)] != u'.') {
+        return first;
+    }
+    return ReadUri(first, last, false);
+}
+
+std::int32_t TRecogniser::ReadWebHost(std::int32_t first, std::int32_t last) const {
+    static constexpr std::u16string_view prefixes[] = {u"www.", u"ftp.", u"smtp.", u"mail.",
+                                                       u"webmail."};
+    for (std::u16string_view prefix : prefixes) {
+        if (StartsWith(FText, first, last, prefix)) {
+            return ReadUri(first, last, false);
+        }
+    }
+    return first;
+}
+
+std::int32_t TRecogniser::ReadWildcard(std::int32_t first, std::int32_t last) const {
+    if (last - first < 3 || FText[static_cast<std::size_t>(first)] != u'*' ||
+        FText[static_cast<std::size_t>(first + 1)] != u'.') {
+        return first;
+    }
+    const std::int32_t q = RunEnd(csLetterOrDigit, first + 2, last);
+    return q > first + 2 ? q : first;
+}
+
+std::int32_t TRecogniser::ReadEntity(std::int32_t first, std::int32_t last) const {
+    auto at = [&](std::int32_t i) { return FText[static_cast<std::size_t>(i)]; };
+    if (last - first < 3 || at(first) != u'&') {
+        return first;
+    }
+    std::int32_t p = first + 1;
+    std::int32_t q;
+    if (at(p) == u'#') {
+        if (p + 1 < last && at(p + 1) == u'x') {
+            q = RunEnd(csHex, p + 2, last);
+            if (q == p + 2) {
+                return first;
+            }
+        } else {
+            q = RunEnd(csDigit, p + 1, last);
+            if (q == p + 1) {
+                return first;
+            }
+        }
+    } else {
+        q = RunEnd(csLetterOrDigit, p, last);
+        if (q == p) {
+            return first;
+        }
+    }
+    if (q >= last || at(q) != u';') {
+        return first;
+    }
+    return q + 1;
+}
+
+std::int32_t TRecogniser::ReadExtension(std::int32_t first, std::int32_t last) const {
+    if (last - first < 2 || FText[static_cast<std::size_t>(first)] != u'.') {
+        return first;
+    }
+    const std::int32_t q = RunEnd(csLetterOrDigit, first + 1, last);
+    return q > first + 1 ? q : first;
+}
+
+std::int32_t TRecogniser::ReadOperator(std::int32_t first, std::int32_t last,
+                                       std::uint16_t& code) const {
+    for (const TMapping& m : OperatorTable) {
+        if (StartsWith(FText, first, last, m.Text)) {
+            code = static_cast<std::uint16_t>(m.Code);
+            return first + static_cast<std::int32_t>(m.Text.size());
+        }
+    }
+    return first;
+}
+
+std::int32_t TRecogniser::Recognise(std::int32_t first, std::int32_t last, TKelWordKind& kind,
+                                    std::uint16_t& flags) const {
+    if (last - first < kMemoThreshold || !Tables()) {
+        return RecogniseUncached(first, last, kind, flags);
+    }
+    const std::uint64_t key =
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(first)) << 32) |
+        static_cast<std::uint32_t>(last);
+    auto& memo = FTables->Memo;
+    if (auto it = memo.find(key); it != memo.end()) {
+        kind = it->second.Kind;
+        flags = it->second.Flags;
+        return it->second.End;
+    }
+    const TKelWordKind kindIn = kind;
+    const std::int32_t end = RecogniseUncached(first, last, kind, flags);
+    // Only the answer to the usual question is kept.
+    if (kindIn == wkWord) {
+        memo.emplace(key, TMemo{end, kind, flags});
+    }
+    return end;
+}
+
+std::int32_t TRecogniser::RecogniseUncached(std::int32_t first, std::int32_t last,
+                                            TKelWordKind& kind, std::uint16_t& flags) const {
+    flags = WordBits(first, last);
+    if (first >= last) {
+        return first;
+    }
+    if (flags == wfDigit) {
+        kind = wkNumber;
+        return last;
+    }
+    auto at = [&](std::int32_t i) { return FText[static_cast<std::size_t>(i)]; };
+    auto breakAt = [&](std::int32_t e) { return e > first && IsBreak(at(e)); };
+    // A try is accepted when it reaches the end of the range or stops before a break character.
+    auto accepted = [&](std::int32_t e) { return e == last || breakAt(e); };
+    auto acceptedNoDotComma = [&](std::int32_t e) {
+        return e == last || (breakAt(e) && at(e) != u'.' && at(e) != u',');
+    };
+    auto acceptedNoDot = [&](std::int32_t e) { return e == last || (breakAt(e) && at(e) != u'.'); };
+
+    if (IsAsciiDigit(at(first)) || ((flags & wfDigit) && (flags & wfPunctuation))) {
+        std::int32_t e = ReadIPAddress(first, last);
+        if (accepted(e)) {
+            kind = wkSpecial;
+            flags = skIPAddress;
+            return e;
+        }
+        e = ReadGroupedNumber(first, last, u'.', u',');
+        if (acceptedNoDotComma(e)) {
+            kind = wkNumber;
+            return e;
+        }
+        e = ReadGroupedNumber(first, last, u',', u'.');
+        if (acceptedNoDotComma(e)) {
+            kind = wkNumber;
+            return e;
+        }
+        e = ReadNumber(first, last, u'.');
+        if (acceptedNoDot(e)) {
+            kind = wkNumber;
+            return e;
+        }
+        e = ReadNumber(first, last, u',');
+        if (acceptedNoDot(e)) {
+            kind = wkNumber;
+            return e;
+        }
+        e = ReadSectionNumber(first, last);
+        if (accepted(e)) {
+            kind = wkSpecial;
+            flags = skSectionNumber;
+            return e;
+        }
+    }
+    if (flags & wfPunctuation) {
+        struct TTry {
+            std::int32_t (TRecogniser::*Read)(std::int32_t, std::int32_t) const;
+            TKelSpecialKind Sub;
+        };
+        std::int32_t e = ReadUri(first, last, true);
+        if (accepted(e)) {
+            kind = wkSpecial;
+            flags = skAddress;
+            return e;
+        }
+        static constexpr TTry tries[] = {
+            {&TRecogniser::ReadEmail, skAddress},
+            {&TRecogniser::ReadWebHost, skAddress},
+            {&TRecogniser::ReadWildcard, skWildcard},
+        };
+        for (const TTry& t : tries) {
+            e = (this->*t.Read)(first, last);
+            if (accepted(e)) {
+                kind = wkSpecial;
+                flags = t.Sub;
+                return e;
+            }
+        }
+        e = ReadEntity(first, last);
+        if (e > first) {
+            kind = wkSpecial;
+            flags = skEntity;
+            return e;
+        }
+        e = ReadExtension(first, last);
+        if (accepted(e)) {
+            kind = wkSpecial;
+            flags = skExtension;
+            return e;
+        }
+    }
+    if (flags & (wfPunctuation | wfSymbol)) {
+        std::uint16_t code = 0;
+        const std::int32_t e = ReadOperator(first, last, code);
+        if (e > first) {
+            kind = wkOperator;
+            flags = code;
+            return e;
+        }
+    }
+    return first;
+}
+
+} // namespace Kelvo::Lang

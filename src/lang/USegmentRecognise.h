@@ -1,0 +1,93 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "lang/USegment.h"
+
+// Recognisers of special tokens: numbers, IP addresses, section numbers, web and e-mail
+// addresses, wildcards, extensions, entities and operators. Each works on a range
+// [first, last) of one text, reads nothing at or beyond last and returns the end of what it
+// read, or first when it recognised nothing.
+namespace Kelvo::Lang {
+
+struct TMapping {
+    std::u16string_view Text;
+    std::int32_t Code;
+};
+
+// Searched in order; the first entry whose text begins a range wins.
+extern const std::array<TMapping, 24> OperatorTable;
+
+// The code of the entry whose text is exactly text, or 0.
+std::uint16_t OperatorCode(std::u16string_view text);
+
+// The wkWord flags of a range of characters (no wfAbbreviation).
+std::uint16_t WordBits(std::u16string_view text);
+
+class TRecogniser {
+public:
+    // The text must outlive the recogniser.
+    explicit TRecogniser(std::u16string_view text);
+    ~TRecogniser();
+    TRecogniser(const TRecogniser&) = delete;
+    TRecogniser& operator=(const TRecogniser&) = delete;
+
+    std::u16string_view Text() const { return FText; }
+
+    std::uint16_t WordBits(std::int32_t first, std::int32_t last) const;
+
+    // Called with kind = wkWord. Sets flags to the word bits of the range; kind and flags take
+    // the values of the first accepted recogniser, if any. Returns the end of the token found.
+    std::int32_t Recognise(std::int32_t first, std::int32_t last, TKelWordKind& kind,
+                           std::uint16_t& flags) const;
+
+    std::int32_t ReadIPAddress(std::int32_t first, std::int32_t last) const;
+    std::int32_t ReadGroupedNumber(std::int32_t first, std::int32_t last, char16_t decimal,
+                                   char16_t group) const;
+    std::int32_t ReadNumber(std::int32_t first, std::int32_t last, char16_t decimal) const;
+    std::int32_t ReadSectionNumber(std::int32_t first, std::int32_t last) const;
+    std::int32_t ReadUri(std::int32_t first, std::int32_t last, bool requireScheme) const;
+    std::int32_t ReadEmail(std::int32_t first, std::int32_t last) const;
+    std::int32_t ReadWebHost(std::int32_t first, std::int32_t last) const;
+    std::int32_t ReadWildcard(std::int32_t first, std::int32_t last) const;
+    std::int32_t ReadEntity(std::int32_t first, std::int32_t last) const;
+    std::int32_t ReadExtension(std::int32_t first, std::int32_t last) const;
+    std::int32_t ReadOperator(std::int32_t first, std::int32_t last, std::uint16_t& code) const;
+
+    // Runs of characters of one set, read through lookup tables on long texts so that no
+    // position is read more than a few times however often a recogniser is asked.
+    enum TCharSet : std::uint8_t {
+        csDigit,
+        csHex,
+        csHexColon,
+        csScheme,
+        csUser,
+        csUserColon,
+        csPath,
+        csQuery,
+        csLetterOrDigit,
+        csCount
+    };
+    std::int32_t RunEnd(TCharSet set, std::int32_t p, std::int32_t last) const;
+    // The first break character in [p, last), or last.
+    std::int32_t FirstBreak(std::int32_t p, std::int32_t last) const;
+    // The first position in [p, last) that holds no break character, or last.
+    std::int32_t FirstNonBreak(std::int32_t p, std::int32_t last) const;
+
+private:
+    struct TTables;
+
+    std::int32_t FirstOf(char16_t c, std::int32_t p, std::int32_t last) const;
+    std::int32_t FirstAtOrDot(std::int32_t p, std::int32_t last) const;
+    std::int32_t RecogniseUncached(std::int32_t first, std::int32_t last, TKelWordKind& kind,
+                                   std::uint16_t& flags) const;
+    const TTables* Tables() const;
+
+    std::u16string_view FText;
+    mutable std::unique_ptr<TTables> FTables;
+};
+
+} // namespace Kelvo::Lang
