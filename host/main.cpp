@@ -143,7 +143,7 @@ int RunInfo(const std::vector<std::string>& arguments) {
         std::cout << "Title:        " << Utf8(module.Title()) << "\n";
         std::cout << "Description:  " << Utf8(module.Description()) << "\n";
         auto functions = module.Functions();
-        std::cout << "Functions:    " << (functions.empty() ? "none" : "") << "\n";
+        std::cout << "Functions:" << (functions.empty() ? "    none" : "") << "\n";
         for (const auto& function : functions) {
             std::cout << "  " << function.Index << "  "
                       << Utf8(Lintor::Platform::AnsiToUtf16(function.Name)) << "\n";

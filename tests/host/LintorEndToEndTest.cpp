@@ -85,13 +85,12 @@ protected:
         fs::remove_all(Folder, error);
     }
 
-    // Runs lintor with the arguments (already quoted for the shell) and the environment
-    // settings; TMPDIR is the test's own folder.
+    // Runs lintor with the arguments (already quoted for the shell) and options of env(1);
+    // TMPDIR is the test's own folder.
     TRun Lintor(const std::string& arguments, const std::string& environment = "") {
-        std::string command = "cd '" + Folder.string() + "' && env TMPDIR='" +
-                              (Folder / "tmp").string() + "' " + environment + " '" +
-                              std::string(LINTOR_BIN_DIR) + "/lintor' " + arguments +
-                              " >out.txt 2>err.txt; echo $? >status.txt";
+        std::string command = "cd '" + Folder.string() + "' && env " + environment + " TMPDIR='" +
+                              (Folder / "tmp").string() + "' '" + std::string(LINTOR_BIN_DIR) +
+                              "/lintor' " + arguments + " >out.txt 2>err.txt; echo $? >status.txt";
         TRun run;
         if (std::system(command.c_str()) != 0) {
             ADD_FAILURE() << "cannot run " << command;
