@@ -159,6 +159,18 @@ private:
             return;
         }
         std::string id = TagId(element);
+        // XML allows name characters that would stop the tag from reading as a tag.
+        std::string safeName;
+        for (char c : name) {
+            unsigned char u = static_cast<unsigned char>(c);
+            if (std::isalnum(u) || c == '-' || c == '_' || c == '.') {
+                safeName += c;
+            }
+        }
+        if (safeName.empty() || !std::isalpha(static_cast<unsigned char>(safeName[0]))) {
+            safeName = "x" + safeName;
+        }
+        name = safeName;
         std::string open = "<" + name;
         if (!id.empty()) {
             open += " id=\"" + id + "\"";
