@@ -75,6 +75,14 @@ void TUnknownWordSortedList::Sort() {
               [this](const TUnknownWord* a, const TUnknownWord* b) { return Comparer(a, b) < 0; });
 }
 
+void TUnknownWordSortedList::DeleteMarked(const std::vector<bool>& marks) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < Items.size(); ++i)
+        if (i >= marks.size() || !marks[i])
+            Items[kept++] = Items[i];
+    Items.resize(kept);
+}
+
 int TUnknownWordSortedList::IndexOfText(std::u16string_view text) const {
     for (int i = 0; i < Count(); ++i)
         if (Items[i]->Text == text)
@@ -112,6 +120,23 @@ void TWordListRows::DeleteRow(int row) {
         --Focused;
 }
 
+void TWordListRows::DeleteMarked(const std::vector<bool>& marks) {
+    std::vector<bool> kept;
+    int focused = Focused;
+    for (int row = 0; row < RowCount(); ++row) {
+        if (row < static_cast<int>(marks.size()) && marks[row]) {
+            if (row == Focused)
+                focused = -1;
+            else if (row < Focused && focused >= 0)
+                --focused;
+        } else {
+            kept.push_back(Marks[row]);
+        }
+    }
+    Marks = std::move(kept);
+    Focused = focused;
+}
+
 // TExcludedList
 
 int TExcludedList::Insert(std::u16string text, TUnknownWord* word) {
@@ -124,6 +149,45 @@ int TExcludedList::Insert(std::u16string text, TUnknownWord* word) {
     if (Current >= index)
         ++Current;
     return index;
+}
+
+void TExcludedList::InsertAll(std::vector<TEntry> entries) {
+    if (entries.empty())
+        return;
+    const TUnknownWord* current = Current >= 0 ? Entries[Current].Word : nullptr;
+    auto before = [](const TEntry& a, const TEntry& b) {
+        return Platform::CompareTextIgnoreCase(a.Text, b.Text) < 0;
+    };
+    // Inserting one after the other behind every entry that does not sort behind it is a
+    // stable sort of the new entries merged in behind the equal old ones.
+    std::stable_sort(entries.begin(), entries.end(), before);
+    std::size_t middle = Entries.size();
+    Entries.insert(Entries.end(), std::make_move_iterator(entries.begin()),
+                   std::make_move_iterator(entries.end()));
+    std::inplace_merge(Entries.begin(), Entries.begin() + static_cast<std::ptrdiff_t>(middle),
+                       Entries.end(), before);
+    if (current) {
+        for (int i = 0; i < Count(); ++i)
+            if (Entries[i].Word == current)
+                Current = i;
+    }
+}
+
+void TExcludedList::DeleteMarked(const std::vector<bool>& marks) {
+    std::vector<TEntry> kept;
+    int current = Current;
+    for (int i = 0; i < Count(); ++i) {
+        if (i < static_cast<int>(marks.size()) && marks[i]) {
+            if (i == Current)
+                current = -1;
+            else if (i < Current && current >= 0)
+                --current;
+        } else {
+            kept.push_back(std::move(Entries[i]));
+        }
+    }
+    Entries = std::move(kept);
+    Current = current;
 }
 
 void TExcludedList::Delete(int index) {
@@ -244,21 +308,25 @@ void TSpellerConfirmState::ActionLayoutSwapWorkingModeExecute() {
 }
 
 void TSpellerConfirmState::ExchangeLists() {
-    std::vector<std::u16string> previous;
-    previous.reserve(static_cast<std::size_t>(ExcludedList.Count()));
-    for (int i = 0; i < ExcludedList.Count(); ++i)
-        previous.push_back(ExcludedList.Items(i).Text);
-
+    // The outcome of moving every row to the excluded list, from the last row up, and then
+    // each former excluded text back, in the excluded list's order.
     TRepaintLock lock(*this);
-    WordListRows.ClearSelection();
-    ExcludedList.ClearSelection();
-    for (int index = UnknownWords.Count() - 1; index >= 0; --index)
-        MoveToExcluded(index);
-    for (const std::u16string& text : previous)
-        UnexcludeWord(text);
+    std::vector<TUnknownWord*> previous;
+    for (int i = 0; i < ExcludedList.Count(); ++i)
+        previous.push_back(ExcludedList.Items(i).Word);
+    std::vector<TExcludedList::TEntry> formerUnknown;
+    for (int row = UnknownWords.Count() - 1; row >= 0; --row) {
+        TUnknownWord* word = UnknownWords.Words(row);
+        formerUnknown.push_back({word->Text, word, false});
+    }
+    ExcludedList.Clear();
+    UnknownWords.Clear();
+    for (TUnknownWord* word : previous)
+        UnknownWords.Add(word);
+    WordListRows.Reset(UnknownWords.Count());
+    ExcludedList.InsertAll(std::move(formerUnknown));
+    RowCountChanged();
 
-    WordListRows.ClearSelection();
-    ExcludedList.ClearSelection();
     if (UnknownWords.Count() > 0) {
         WordListRows.SetSelected(0, true);
         FocusRow(0);
@@ -418,28 +486,24 @@ void TSpellerConfirmState::ApplyRemembered() {
     TUnknownWordList* remembered = RememberedList();
     if (!remembered || remembered->Count() == 0 || UnknownWords.Count() == 0)
         return;
-    // Same outcome as MoveToExcluded of each remembered word's row in the remembered list's
-    // order, without a linear search per word.
-    std::unordered_map<std::u16string, TUnknownWord*> byText;
-    for (int i = UnknownWords.Count() - 1; i >= 0; --i)
-        byText[UnknownWords.Words(i)->Text] = UnknownWords.Words(i); // the first row wins
-    std::unordered_set<const TUnknownWord*> moved;
-    TRepaintLock lock(*this);
+    // MoveToExcluded of each remembered word's row, in the remembered list's order.
+    std::unordered_map<std::u16string, int> rows = RowsByText();
+    std::vector<bool> marks(static_cast<std::size_t>(UnknownWords.Count()), false);
+    std::vector<TExcludedList::TEntry> entries;
     for (int i = 0; i < remembered->Count(); ++i) {
-        auto found = byText.find(remembered->Words(i)->Text);
-        if (found == byText.end() || !moved.insert(found->second).second)
+        auto found = rows.find(remembered->Words(i)->Text);
+        if (found == rows.end() || marks[found->second])
             continue;
-        int position = ExcludedList.Insert(found->second->Text, found->second);
-        ExcludedList.SetSelected(position, true);
+        marks[found->second] = true;
+        TUnknownWord* word = UnknownWords.Words(found->second);
+        entries.push_back({word->Text, word, true});
     }
-    if (moved.empty())
+    if (entries.empty())
         return;
-    for (int row = UnknownWords.Count() - 1; row >= 0; --row) {
-        if (moved.count(UnknownWords.Words(row))) {
-            UnknownWords.Delete(row);
-            WordListRows.DeleteRow(row);
-        }
-    }
+    TRepaintLock lock(*this);
+    UnknownWords.DeleteMarked(marks);
+    WordListRows.DeleteMarked(marks);
+    ExcludedList.InsertAll(std::move(entries));
     RowCountChanged();
 }
 
@@ -548,25 +612,20 @@ void TSpellerConfirmState::ExcludeWhere(const TWordPredicate& predicate) {
             selection.insert(UnknownWords.Words(row)->Text);
 
     ExcludedList.ClearSelection();
+    std::vector<int> rows;
     for (int index = UnknownWords.Count() - 1; index >= 0; --index) {
         TUnknownWord* word = UnknownWords.Words(index);
         if (predicate(*word)) {
-            MoveToExcluded(index);
+            rows.push_back(index);
             selection.erase(word->Text);
         }
     }
+    MoveRowsToExcluded(rows);
     WordListRows.ClearSelection();
 
     if (UnknownWords.Count() > 0) {
         int target = -1;
-        for (const std::u16string& text : selection) {
-            int row = UnknownWords.IndexOfText(text);
-            if (row < 0)
-                continue;
-            WordListRows.SetSelected(row, true);
-            if (target < 0)
-                target = row;
-        }
+        SelectTexts(std::vector<std::u16string>(selection.begin(), selection.end()), target);
         if (target < 0)
             target = 0;
         if (focusedText) {
@@ -583,30 +642,25 @@ void TSpellerConfirmState::ExcludeWhere(const TWordPredicate& predicate) {
 void TSpellerConfirmState::AcceptWhere(const TEntryPredicate& predicate) {
     TRepaintLock lock(*this);
     TTextSet selection;
-    int last = -1;
+    std::vector<int> indices;
     for (int index = ExcludedList.Count() - 1; index >= 0; --index) {
         const TExcludedList::TEntry& entry = ExcludedList.Items(index);
         if (predicate(entry)) {
             selection.insert(entry.Text);
-            MoveToUnknown(index);
-            last = index;
+            indices.push_back(index);
         }
     }
-    if (last >= 0)
+    MoveEntriesToUnknown(indices);
+    if (!indices.empty()) {
+        int last = indices.back();
         ExcludedList.SetSelected(last < ExcludedList.Count() ? last : ExcludedList.Count() - 1,
                                  true);
+    }
 
     UnknownWords.Sort();
     WordListRows.ClearSelection();
     int target = -1;
-    for (const std::u16string& text : selection) {
-        int row = UnknownWords.IndexOfText(text);
-        if (row < 0)
-            continue;
-        WordListRows.SetSelected(row, true);
-        if (target < 0)
-            target = row;
-    }
+    SelectTexts(std::vector<std::u16string>(selection.begin(), selection.end()), target);
     if (target < 0 && UnknownWords.Count() > 0)
         target = 0;
     if (target >= 0)
@@ -619,17 +673,19 @@ void TSpellerConfirmState::ActionDiscardSelectionExecute() {
         return;
     TRepaintLock lock(*this);
     ExcludedList.ClearSelection();
+    // Walking up from the last row, F follows the focused row as the rows below it go.
     int focus = -1;
+    std::vector<int> rows;
     for (int index = UnknownWords.Count() - 1; index >= 0; --index) {
-        bool focused = index == WordListRows.FocusedRow();
         if (WordListRows.Selected(index)) {
-            MoveToExcluded(index);
+            rows.push_back(index);
             if (focus >= 0)
                 --focus;
         }
-        if (focused)
+        if (index == WordListRows.FocusedRow())
             focus = index;
     }
+    MoveRowsToExcluded(rows);
     if (focus >= 0) {
         WordListRows.ClearSelection();
         if (focus >= UnknownWords.Count())
@@ -696,6 +752,60 @@ void TSpellerConfirmState::OptionsFrameApply() {
 }
 
 // Helpers
+
+void TSpellerConfirmState::MoveRowsToExcluded(const std::vector<int>& rows) {
+    std::vector<bool> marks(static_cast<std::size_t>(UnknownWords.Count()), false);
+    std::vector<TExcludedList::TEntry> entries;
+    for (int row : rows) {
+        if (row < 0 || row >= UnknownWords.Count() || marks[row])
+            continue;
+        marks[row] = true;
+        TUnknownWord* word = UnknownWords.Words(row);
+        entries.push_back({word->Text, word, true});
+    }
+    if (entries.empty())
+        return;
+    TRepaintLock lock(*this);
+    UnknownWords.DeleteMarked(marks);
+    WordListRows.DeleteMarked(marks);
+    ExcludedList.InsertAll(std::move(entries));
+    RowCountChanged();
+}
+
+void TSpellerConfirmState::MoveEntriesToUnknown(const std::vector<int>& indices) {
+    std::vector<bool> marks(static_cast<std::size_t>(ExcludedList.Count()), false);
+    TRepaintLock lock(*this);
+    for (int index : indices) {
+        if (index < 0 || index >= ExcludedList.Count() || marks[index])
+            continue;
+        marks[index] = true;
+        UnknownWords.Add(ExcludedList.Items(index).Word);
+        WordListRows.AppendRow();
+    }
+    ExcludedList.DeleteMarked(marks);
+    RowCountChanged();
+}
+
+std::unordered_map<std::u16string, int> TSpellerConfirmState::RowsByText() const {
+    std::unordered_map<std::u16string, int> rows;
+    for (int row = 0; row < UnknownWords.Count(); ++row)
+        rows.emplace(UnknownWords.Words(row)->Text, row); // the first row keeps its text
+    return rows;
+}
+
+void TSpellerConfirmState::SelectTexts(const std::vector<std::u16string>& texts, int& firstRow) {
+    if (texts.empty())
+        return;
+    std::unordered_map<std::u16string, int> rows = RowsByText();
+    for (const std::u16string& text : texts) {
+        auto found = rows.find(text);
+        if (found == rows.end())
+            continue;
+        WordListRows.SetSelected(found->second, true);
+        if (firstRow < 0)
+            firstRow = found->second;
+    }
+}
 
 void TSpellerConfirmState::RowCountChanged() {
     View->RowCountChanged(UnknownWords.Count());

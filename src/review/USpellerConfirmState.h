@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ULTSpellerClasses.h"
@@ -36,6 +37,8 @@ public:
     TUnknownWord* Words(int index) const { return Items[index]; }
     void Add(TUnknownWord* word) { Items.push_back(word); }
     void Delete(int index) { Items.erase(Items.begin() + index); }
+    // Deletes every entry whose mark is set; Marks has one element per entry.
+    void DeleteMarked(const std::vector<bool>& marks);
     void Clear() { Items.clear(); }
     // Not stable: words with equal keys come out in no defined order.
     void Sort();
@@ -63,6 +66,7 @@ public:
     void Reset(int rowCount);
     void AppendRow() { Marks.push_back(false); }
     void DeleteRow(int row);
+    void DeleteMarked(const std::vector<bool>& marks);
 
 private:
     std::vector<bool> Marks;
@@ -82,7 +86,10 @@ public:
     const TEntry& Items(int index) const { return Entries[index]; }
     // Files the entry after every entry that does not sort behind it; returns its position.
     int Insert(std::u16string text, TUnknownWord* word);
+    // The same as inserting each entry in the given order, in one step.
+    void InsertAll(std::vector<TEntry> entries);
     void Delete(int index);
+    void DeleteMarked(const std::vector<bool>& marks);
     void Clear();
 
     bool Selected(int index) const;
@@ -211,6 +218,13 @@ public:
 
 private:
     class TRepaintLock;
+    // MoveToExcluded and MoveToUnknown of each index in the given (descending) order, in one
+    // step each.
+    void MoveRowsToExcluded(const std::vector<int>& rows);
+    void MoveEntriesToUnknown(const std::vector<int>& indices);
+    // Row of the first word with each text, as IndexOfText finds it.
+    std::unordered_map<std::u16string, int> RowsByText() const;
+    void SelectTexts(const std::vector<std::u16string>& texts, int& firstRow);
     void RowCountChanged();
     void GiveFocusBack(TReviewList fallback);
     void FocusRow(int row);

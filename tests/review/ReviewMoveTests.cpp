@@ -125,6 +125,8 @@ TEST(ReviewSingleMoves, FindExcludedIsExactAmongCaseTwins) {
     TReview review({"haus HAUS Haus baum"});
     ASSERT_TRUE(review.Run());
     review.State.ActionDiscardAllExecute();
+    // Moved from the last row up, each behind the entries equal to it ignoring case.
+    EXPECT_THAT(review.Excluded(), ElementsAre("baum", "HAUS", "haus"));
     int index = 99;
     EXPECT_FALSE(review.State.FindExcluded(u"", index));
     EXPECT_EQ(index, -1);

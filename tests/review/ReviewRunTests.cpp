@@ -135,6 +135,18 @@ TEST_F(ReviewRun, RemembersExcludedWordsByExactText) {
     EXPECT_THAT(Texts(review.FalseAlarmWords), ElementsAre("Baum"));
 }
 
+TEST_F(ReviewRun, RememberedCaseTwinsEnterInTheRememberedOrder) {
+    for (const char* target : {"HAUS haus", "haus HAUS"}) {
+        TReview review({target});
+        review.FalseAlarmWords.AddWord(u"HAUS");
+        review.FalseAlarmWords.AddWord(u"haus");
+        ASSERT_TRUE(review.Run());
+        EXPECT_THAT(review.Excluded(), ElementsAre("haus", "HAUS")) << target;
+        EXPECT_THAT(review.SelectedExcluded(), ElementsAre("haus")) << "entry 0 after the run";
+        review.ExpectInvariant();
+    }
+}
+
 TEST_F(ReviewRun, RemembersInTheListOfTheMode) {
     TReview review({"Haus Baum"}, 0x0701);
     review.MisspelledWords.AddWord(u"Baum");
