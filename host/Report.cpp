@@ -132,8 +132,8 @@ void WriteText(std::ostream& out, const TCheckResult& result, const std::vector<
     const char* bold = colour ? "\x1b[1m" : "";
     const char* plain = colour ? "\x1b[0m" : "";
     const char* dim = colour ? "\x1b[2m" : "";
-    std::string_view open = colour ? "\x1b[1;31m" : "[[";
-    std::string_view close = colour ? "\x1b[0m" : "]]";
+    std::string_view open = colour ? "\x1b[1;31m" : "⟦";
+    std::string_view close = colour ? "\x1b[0m" : "⟧";
     for (const auto& word : result.Words) {
         out << bold << OneLine(Utf8(word.Word)) << plain << " (" << word.Instances.size() << ")\n";
         for (std::size_t row : word.Instances) {

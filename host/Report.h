@@ -15,7 +15,7 @@ enum class TReportFormat { Text, Json, Csv };
 
 struct TReportOptions {
     TReportFormat Format = TReportFormat::Text;
-    bool Colour = false; // text only: mark words with terminal colours instead of [[ ]]
+    bool Colour = false; // text only: mark words with terminal colours instead of ⟦ ⟧
 };
 
 struct TRunSummary {

@@ -183,7 +183,7 @@ TEST_F(LintorEndToEndTest, TextReportMarksTheWordAndCountsSkippedUnits) {
     auto lines = Lines(run.Out);
     ASSERT_EQ(lines.size(), 6u) << run.Out;
     EXPECT_EQ(lines[0], "dokumnet (2)");
-    EXPECT_NE(lines[1].find("check12.xlf:7 [open]  Öffnen Sie das <g id=\"1\">[[Dokumnet]]</g>."),
+    EXPECT_NE(lines[1].find("check12.xlf:7 [open]  Öffnen Sie das <g id=\"1\">⟦Dokumnet⟧</g>."),
               std::string::npos)
         << lines[1];
     EXPECT_EQ(lines[3], "einstelungen (1)");

@@ -59,13 +59,13 @@ TEST(ReportTest, TextKeepsOneLinePerInstance) {
     TFixture fixture;
     EXPECT_EQ(fixture.Write(TReportFormat::Text),
               "halo (2)\n"
-              "  a,b.po:3 [ctx|Say \"hi\"]  Sag \"[[Halo]]\", bitte\n"
-              "  a,b.po:7  [[Halo]]\\nZeile\n"
+              "  a,b.po:3 [ctx|Say \"hi\"]  Sag \"⟦Halo⟧\", bitte\n"
+              "  a,b.po:7  ⟦Halo⟧\\nZeile\n"
               "1 word reported (2 instances) in 2 segments of 1 file; 1 without a target "
               "skipped\n");
     std::string coloured = fixture.Write(TReportFormat::Text, true);
     EXPECT_NE(coloured.find("\x1b[1;31mHalo\x1b[0m"), std::string::npos);
-    EXPECT_EQ(coloured.find("[["), std::string::npos);
+    EXPECT_EQ(coloured.find("⟦"), std::string::npos);
 }
 
 TEST(ReportTest, CsvQuotesFieldsThatNeedIt) {
