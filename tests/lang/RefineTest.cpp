@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "TokenChecks.h"
+#include "lang/USegment.h"
+
+using namespace Kelvo::Lang;
+
+namespace {
+
+// Characters that exercise the recognisers, brackets, tags, escapes and white space.
+const std::u16string kAlphabet = u"aAxXeE0159.,:;/-+*=<>()[]{}\"'\u00AB\u00BB@&#%?!_~$\\ nt"
+                                 u"\u00B7\u00A0\u2212\u20AC\u0301\u00E4";
+
+std::u16string RandomText(std::mt19937& random, std::size_t maxLength) {
+    std::uniform_int_distribution<std::size_t> length(0, maxLength);
+    std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+    std::u16string text(length(random), u' ');
+    for (char16_t& c : text) {
+        c = kAlphabet[pick(random)];
+    }
+    return text;
+}
+
+TEST(Refine, BookkeepingMatchesTheWrittenPasses) {
+    std::mt19937 random(20240601);
+    for (int i = 0; i < 20000; ++i) {
+        const std::u16string text = RandomText(random, i % 2 ? 12 : 40);
+        const TKelWordList fast(text, woReplaceEscapes);
+        const LangTest::TLiteralWordList literal(text, woReplaceEscapes);
+        ASSERT_EQ(LangTest::Difference(fast, literal), "") << LangTest::Describe(literal);
+        ASSERT_EQ(LangTest::CoverageFault(fast, text), "");
+    }
+}
+
+TEST(Refine, LongRunsMatchTheWrittenPasses) {
+    // Runs long enough for the lookup tables of long texts.
+    const std::u16string units[] = {u"(",  u"-", u".",  u"((a))", u"[x@y.z", u"a-",
+                                    u"1.", u"'", u"(*", u"<=",    u"%41",    u"a.1"};
+    for (const auto& unit : units) {
+        std::u16string text;
+        while (text.size() < 300) {
+            text += unit;
+        }
+        const TKelWordList fast(text, woReplaceEscapes);
+        const LangTest::TLiteralWordList literal(text, woReplaceEscapes);
+        EXPECT_EQ(LangTest::Difference(fast, literal), "");
+        EXPECT_EQ(LangTest::CoverageFault(fast, text), "");
+    }
+    std::mt19937 random(7);
+    for (int i = 0; i < 200; ++i) {
+        std::u16string text = RandomText(random, 600);
+        std::erase(text, u' ');
+        const TKelWordList fast(text, woReplaceEscapes);
+        const LangTest::TLiteralWordList literal(text, woReplaceEscapes);
+        ASSERT_EQ(LangTest::Difference(fast, literal), "");
+        ASSERT_EQ(LangTest::CoverageFault(fast, text), "");
+    }
+}
+
+TEST(Refine, PathologicalSegmentsStayWhole) {
+    // Long runs are tokenised completely: every character in some token, in order.
+    const std::u16string runs[] = {std::u16string(20000, u'-'), std::u16string(20000, u'('),
+                                   std::u16string(10000, u'(') + std::u16string(10000, u')'),
+                                   std::u16string(20000, u'.')};
+    for (const auto& text : runs) {
+        const TKelWordList list(text, woReplaceEscapes);
+        EXPECT_EQ(LangTest::CoverageFault(list, text), "");
+        EXPECT_GT(list.Count(), 1000);
+    }
+}
+
+} // namespace
