@@ -230,7 +230,7 @@ TEST_F(CheckRun, ConfirmedReviewStoresTheChosenModeAndList) {
     Declaration.EndRun();
     EXPECT_EQ(ReadBytes(TmpDir.ConfigFile()), EncodeSettingsRecord(0, 0x25));
     // Mode 0 remembers the false alarms, each under its Text.
-    EXPECT_EQ(ReadBytes(TmpDir.WordListFile()), Utf16Le(u"apfel\r\nAPFEL\r\n"));
+    EXPECT_EQ(ReadBytes(TmpDir.WordListFile()), Utf16Le(u"Apfel\r\nAPFEL\r\n"));
     EXPECT_EQ(Declaration.FalseAlarmWords.Count(), 0);
     EXPECT_EQ(Declaration.MisspelledWords.Count(), 0);
 }
