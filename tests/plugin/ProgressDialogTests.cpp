@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QWidget>
@@ -261,4 +262,29 @@ TEST_F(ProgressWindow, FixedSizeAndNoCloseButton) {
         EXPECT_TRUE(edit->isReadOnly());
         EXPECT_EQ(edit->focusPolicy(), Qt::NoFocus);
     }
+}
+
+TEST_F(ProgressWindow, CancelClickIsSeenBetweenTwoSegments) {
+    Clock.Now = 3000;
+    Dialog->SegmentReceived();
+    ASSERT_TRUE(Dialog->SegmentReceived());
+    auto* cancel = Form()->findChild<QPushButton*>("CancelButton");
+    // A click waiting in the queue is handled when the next refresh processes the messages.
+    QMetaObject::invokeMethod(cancel, "click", Qt::QueuedConnection);
+    Clock.Now = 4500;
+    EXPECT_TRUE(Dialog->SegmentReceived());
+    EXPECT_TRUE(Dialog->Cancelled());
+    EXPECT_FALSE(Dialog->SegmentReceived());
+    EXPECT_EQ(Dialog->SegmentCount, 3);
+}
+
+TEST_F(ProgressWindow, CheckedSegmentsProcessMessagesWhileHidden) {
+    auto* cancel = Form()->findChild<QPushButton*>("CancelButton");
+    EXPECT_FALSE(Dialog->SegmentChecked(false, 1, 0)); // the first of 4096: no messages
+    QMetaObject::invokeMethod(cancel, "click", Qt::QueuedConnection);
+    EXPECT_FALSE(Dialog->SegmentChecked(false, 2, 0));
+    EXPECT_TRUE(Dialog->Cancelled());
+    EXPECT_FALSE(Dialog->IsVisible());
+    EXPECT_FALSE(Dialog->SegmentChecked(false, 3, 0));
+    EXPECT_EQ(Dialog->CheckedCount, 2);
 }

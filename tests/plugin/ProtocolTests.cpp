@@ -209,3 +209,23 @@ TEST_F(Protocol, UnsafeSettingsFolderIsLeftAlone) {
     EXPECT_EQ(ReadBytes(real / "LintorQASpellerF1.cfg"), Record(0, 7));
     EXPECT_FALSE(fs::exists(real / "LintorQASpellerF1.cfg.items"));
 }
+
+TEST_F(Protocol, UnloadsCleanlyAfterItsOwnWindowSystem) {
+    // Windows allowed: the run creates its application and a (hidden) progress window.
+    unsetenv("LINTOR_REVIEW");
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        Begin(1, 0);
+        for (int i = 0; i < 100; ++i)
+            EXPECT_EQ(Segment(1, nullptr, nullptr, u"x", u"Apfelq", i), 0);
+        End(1);
+        dlclose(Module);
+        Module = dlopen(LINTOR_BIN_DIR "/" LINTOR_QA_MODULE_NAME ".so", RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(Module, nullptr) << dlerror();
+        Begin = Resolve<TProcessBegin>("ProcessBegin");
+        Segment = Resolve<TProcessSegment>("ProcessSegment");
+        End = Resolve<TProcessEnd>("ProcessEnd");
+    }
+    setenv("LINTOR_REVIEW", "confirm", 1);
+}
