@@ -113,7 +113,8 @@ TEST_F(Protocol, EmptyRunWritesSettingsAndAnEmptyList) {
     End(1);
     EXPECT_EQ(ReadBytes(TmpDir.ConfigFile()), Record(1, 5));
     // Nothing was found again, so nothing stays remembered.
-    EXPECT_EQ(ReadBytes(TmpDir.WordListFile()), "");
+    ASSERT_TRUE(fs::is_regular_file(TmpDir.WordListFile()));
+    EXPECT_EQ(fs::file_size(TmpDir.WordListFile()), 0u);
 }
 
 TEST_F(Protocol, ConfirmedWordInTwoSegments) {
