@@ -2,6 +2,7 @@
 
 #include "platform/Charset.h"
 #include "platform/Files.h"
+#include "platform/HostServices.h"
 #include "plugin/ULTSpellerFiles.h"
 
 namespace Lintor::Host {
@@ -113,6 +114,10 @@ TStoredSettings ReadStoredSettings() {
         settings.Words = DecodeWordList(*bytes);
     }
     return settings;
+}
+
+std::optional<std::string> SettingsFileStamp(const std::string& fileName) {
+    return fileName.empty() ? std::nullopt : Platform::FileIdentity(fileName);
 }
 
 int RunSettingsCommand(const std::vector<std::string>& arguments, std::ostream& out,

@@ -38,6 +38,10 @@ struct TStoredSettings {
 
 TStoredSettings ReadStoredSettings();
 
+// Changes whenever the settings file is written; nullopt when there is none. The plug-in
+// rewrites it at the end of every confirmed run, and only then.
+std::optional<std::string> SettingsFileStamp(const std::string& fileName);
+
 // Runs the command with its arguments (after "settings"); returns the exit status.
 int RunSettingsCommand(const std::vector<std::string>& arguments, std::ostream& out,
                        std::ostream& err);

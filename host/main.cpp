@@ -13,7 +13,7 @@
 #include "Report.h"
 #include "SettingsCommand.h"
 #include "platform/Charset.h"
-#include "platform/Console.h"
+#include "platform/HostServices.h"
 
 using namespace Lintor::Host;
 
@@ -249,8 +249,8 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
                       << ": the plug-in declares no check function\n";
             return 2;
         }
+        TStoredSettings settings = ReadStoredSettings();
         if (windowless) {
-            TStoredSettings settings = ReadStoredSettings();
             if (settings.WorkingMode == 1) {
                 std::cerr << "lintor: notice: misspellings mode: without the review window only "
                              "remembered misspellings are reported; 'lintor settings --mode "
@@ -265,8 +265,17 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
             summary.Skipped += file.Skipped;
         }
         auto checkStarted = std::chrono::steady_clock::now();
+        auto stampBefore = SettingsFileStamp(settings.FileName);
         TCheckResult result = RunCheck(module, functions.front().Index, table);
         double checkSeconds = SecondsSince(checkStarted);
+        // No results may also mean a cancelled review or a check that could not run; only a
+        // confirmed review rewrites the settings file. Without a settings folder nothing tells.
+        if (result.Words.empty() && !settings.FileName.empty() &&
+            SettingsFileStamp(settings.FileName) == stampBefore) {
+            std::cerr << "lintor: the review was cancelled or the check could not run; nothing "
+                         "is reported\n";
+            return 2;
+        }
         if (result.Runaway) {
             std::cerr << "lintor: " << module.Path()
                       << ": the plug-in gave more results than the segments hold words\n";

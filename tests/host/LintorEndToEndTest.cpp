@@ -364,4 +364,81 @@ TEST_F(LintorEndToEndTest, RememberedFalseAlarmIsNotReportedInTheNextRun) {
                               {"dokumnet", "2", "check12.xlf", "again", "19"}});
 }
 
+// With a stand-in module: the calls of a run, and what lintor does with odd answers.
+class LintorProtocolTest : public LintorEndToEndTest {
+protected:
+    std::string Fake(const std::string& name = "host_fake_plugin.so") {
+        return "--plugin '" + std::string(LINTOR_BIN_DIR) + "/" + name + "'";
+    }
+    std::string Log() const { return "LINTOR_FAKE_LOG='" + (Folder / "calls.txt").string() + "'"; }
+    std::vector<std::string> Calls() const { return Lines(ReadAll(Folder / "calls.txt")); }
+};
+
+TEST_F(LintorProtocolTest, OneRunInTheProtocolsOrderWithRowIdsAcrossFiles) {
+    auto run = Lintor("check --batch --format csv " + Fake() + " '" + Data("check.tsv") + "' '" +
+                          Data("check.tmx") + "'",
+                      Log() + " LINTOR_FAKE_CONFIRM=1 LINTOR_FAKE_RESULTS='haus:1 haus:2 auto:0'");
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           "ProcessBegin 1 0",
+                           "ProcessSegment 1 0 - The document | Das Dokumnet",
+                           "ProcessSegment 1 1 - The house | Das Haus",
+                           "ProcessSegment 1 2 - The <bpt id=\"1\"/>document<ept id=\"1\"/> is "
+                           "open. | Das <bpt id=\"1\"/>Dokumnet<ept id=\"1\"/> ist ge?ffnet.",
+                           "GetFirstResult 1",
+                           "GetNextResult 1",
+                           "GetNextResult 1",
+                           "GetNextResult 1",
+                           "ProcessEnd 1",
+                       }));
+    ExpectInstances(run.Out, {{"haus", "2", "check.tsv", "row-2", "3"},
+                              {"haus", "2", "check.tmx", "tm-1", "8"},
+                              {"auto", "1", "check.tsv", "row-1", "2"}});
+}
+
+TEST_F(LintorProtocolTest, UnconfirmedReviewIsNotReportedAsClean) {
+    auto run = Lintor("check --batch " + Fake() + " '" + Data("check.tsv") + "'", Log());
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_TRUE(run.Out.empty()) << run.Out;
+    EXPECT_NE(run.Err.find("the review was cancelled or the check could not run"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_EQ(Calls().back(), "ProcessEnd 1");
+
+    auto confirmed =
+        Lintor("check --batch " + Fake() + " '" + Data("check.tsv") + "'", "LINTOR_FAKE_CONFIRM=1");
+    EXPECT_EQ(confirmed.Status, 0) << confirmed.Err;
+    // A second confirmed run rewrites the file again: still told apart from a cancel.
+    confirmed =
+        Lintor("check --batch " + Fake() + " '" + Data("check.tsv") + "'", "LINTOR_FAKE_CONFIRM=1");
+    EXPECT_EQ(confirmed.Status, 0) << confirmed.Err;
+    EXPECT_EQ(Lintor("check --batch " + Fake() + " '" + Data("check.tsv") + "'").Status, 2);
+}
+
+TEST_F(LintorProtocolTest, ResultsForUnknownSegmentsAndEndlessResults) {
+    auto stray = Lintor("check --batch " + Fake() + " '" + Data("check.tsv") + "'",
+                        "LINTOR_FAKE_CONFIRM=1 LINTOR_FAKE_RESULTS='haus:1 geist:7 geist:-1'");
+    EXPECT_EQ(stray.Status, 1) << stray.Err;
+    EXPECT_NE(stray.Err.find("2 results for segments it was never sent"), std::string::npos)
+        << stray.Err;
+    EXPECT_EQ(stray.Out.find("geist"), std::string::npos) << stray.Out;
+
+    auto endless = Lintor("check --batch " + Fake() + " '" + Data("check.tsv") + "'",
+                          Log() + " LINTOR_FAKE_ENDLESS=1 LINTOR_FAKE_RESULTS='haus:1'");
+    EXPECT_EQ(endless.Status, 2);
+    EXPECT_NE(endless.Err.find("more results than the segments hold words"), std::string::npos)
+        << endless.Err;
+    // The run is still ended, so the module can free what it holds.
+    EXPECT_EQ(Calls().back(), "ProcessEnd 1");
+}
+
+TEST_F(LintorProtocolTest, ModuleWithoutAnEntryPoint) {
+    auto run = Lintor("info " + Fake("host_fake_plugin_incomplete.so"));
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_NE(run.Err.find("host_fake_plugin_incomplete.so: not a check plug-in: the entry point "
+                           "GetDeclareName is missing"),
+              std::string::npos)
+        << run.Err;
+}
+
 } // namespace
