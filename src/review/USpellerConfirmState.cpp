@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/USpellerSpanish.h"
 #include "platform/CharClasses.h"
 #include "platform/Locale.h"
 #include "platform/System.h"
@@ -46,26 +47,13 @@ bool IsAbbreviation(std::u16string_view text) {
     return !text.empty() && text.back() == u'.';
 }
 
-bool IsWholeWordIn(std::u16string_view word, std::u16string_view text) {
-    if (word.empty())
-        return false;
-    for (std::size_t at = text.find(word); at != std::u16string_view::npos;
-         at = text.find(word, at + 1)) {
-        std::size_t end = at + word.size();
-        bool freeBefore = at == 0 || !Platform::IsLetter(text[at - 1]);
-        bool freeAfter = end == text.size() || !Platform::IsLetter(text[end]);
-        if (freeBefore && freeAfter)
-            return true;
-    }
-    return false;
-}
-
 bool IsUpperCaseInSource(const TUnknownWord& word) {
     if (!IsUpperCaseWord(word.Text))
         return false;
-    return std::all_of(
-        word.Segments.begin(), word.Segments.end(),
-        [&](const TSegmentData* segment) { return IsWholeWordIn(word.Text, segment->Source); });
+    return std::all_of(word.Segments.begin(), word.Segments.end(),
+                       [&](const TSegmentData* segment) {
+                           return TSpellerSpanish::IsWholeWordIn(word.Text, segment->Source);
+                       });
 }
 
 // TUnknownWordSortedList

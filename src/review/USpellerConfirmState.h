@@ -23,8 +23,6 @@ constexpr std::uint8_t MisspellingsMode = 1;
 bool IsUpperCaseWord(std::u16string_view text);
 bool IsUpperCaseInSource(const TUnknownWord& word);
 bool IsAbbreviation(std::u16string_view text);
-// Case-sensitive search for Word in Text with no letter right before or after it.
-bool IsWholeWordIn(std::u16string_view word, std::u16string_view text);
 
 // The unknown list: references to found words in display order, with a comparer.
 class TUnknownWordSortedList {

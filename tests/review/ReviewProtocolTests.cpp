@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,8 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "lintor-review-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         TmpDir = pattern;
+        if (const char* old = std::getenv("TMPDIR"))
+            OldTmpDir = old;
         setenv("TMPDIR", TmpDir.c_str(), 1);
         setenv("LINTOR_REVIEW", "confirm", 1);
         fs::create_directory(TmpDir / "Lintor");
@@ -67,6 +70,10 @@ protected:
             dlclose(Module);
         std::error_code error;
         fs::remove_all(TmpDir, error);
+        if (OldTmpDir)
+            setenv("TMPDIR", OldTmpDir->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
     }
 
     template <typename T> T Resolve(const char* name) {
@@ -98,6 +105,7 @@ protected:
     }
 
     fs::path TmpDir;
+    std::optional<std::string> OldTmpDir;
     void* Module = nullptr;
     TProcessBegin Begin = nullptr;
     TProcessSegment Segment = nullptr;
