@@ -185,6 +185,12 @@ public:
     void ActionAcceptUpperInSourceExecute();
     void ActionAcceptAbbreviationsExecute();
     void ActionLayoutSwapWorkingModeExecute();
+    // A double click moves the selection across, like the arrow buttons.
+    void WordListViewDblClick() { ActionDiscardSelectionExecute(); }
+    void ExcludedListBoxDblClick() { ActionAcceptSelectionExecute(); }
+    // The list that receives the input focus becomes ActiveList and stays so when it leaves.
+    void WordListViewEnter() { ActiveList = TReviewList::WordListView; }
+    void ExcludedListBoxEnter() { ActiveList = TReviewList::ExcludedListBox; }
     void ActionSpellerCheckExecute() { DoSpellCheck(true); }
     void OptionsFrameApply();
 

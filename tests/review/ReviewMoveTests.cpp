@@ -272,7 +272,8 @@ TEST(ReviewBulkMoves, DiscardCategoriesKeepSelectionAndFocus) {
 TEST(ReviewBulkMoves, DiscardAllGivesTheFocusBackToTheListThatHadIt) {
     TReview review({"a b c"});
     ASSERT_TRUE(review.Run());
-    review.State.ActiveList = TReviewList::ExcludedListBox;
+    review.State.WordListViewEnter();
+    review.State.ExcludedListBoxEnter();
     review.State.ActionDiscardAllExecute();
     EXPECT_THAT(review.Unknown(), IsEmpty());
     EXPECT_THAT(review.SelectedExcluded(), ElementsAre("a", "b", "c"));
