@@ -232,11 +232,14 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
     }
     double readSeconds = SecondsSince(started);
 
-    std::ofstream outputFile;
+    // A report file that cannot be written is found out now, not after a long check; an
+    // earlier report stays until the new one is there.
     if (!parsed.Output.empty()) {
-        outputFile.open(parsed.Output, std::ios::binary | std::ios::trunc);
-        if (!outputFile) {
-            std::cerr << "lintor: " << parsed.Output << ": cannot write the report\n";
+        std::error_code error;
+        auto folder = std::filesystem::absolute(parsed.Output, error).parent_path();
+        if (error || !std::filesystem::is_directory(folder) ||
+            std::filesystem::is_directory(parsed.Output)) {
+            std::cerr << "lintor: " << parsed.Output << ": cannot write the report there\n";
             return 2;
         }
     }
@@ -291,6 +294,10 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
         options.Format = parsed.Format;
         options.Colour = parsed.Output.empty() && parsed.Format == TReportFormat::Text &&
                          Lintor::Platform::IsTerminal(1) && !HasValue("NO_COLOR");
+        std::ofstream outputFile;
+        if (!parsed.Output.empty()) {
+            outputFile.open(parsed.Output, std::ios::binary | std::ios::trunc);
+        }
         std::ostream& out = parsed.Output.empty() ? std::cout : outputFile;
         WriteReport(out, result, table, summary, options);
         out.flush();

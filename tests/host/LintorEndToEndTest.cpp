@@ -256,6 +256,8 @@ TEST_F(LintorEndToEndTest, UserErrorsGiveOneLineAndStatusTwo) {
          "notes.txt: cannot load the plug-in module", ""},
         {"check --format xml '" + Data("clean.xlf") + "'", "unknown report format \"xml\"", ""},
         {"check --batch", "no file to check", ""},
+        {"check --batch --output no/such/folder/report.txt '" + Data("clean.xlf") + "'",
+         "no/such/folder/report.txt: cannot write the report there", ""},
         {"frobnicate", "unknown command \"frobnicate\"", ""},
         {"check '" + Data("clean.xlf") + "'", "use --batch",
          "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LINTOR_REVIEW"},
@@ -314,6 +316,13 @@ TEST_F(LintorEndToEndTest, SettingsChangeModeAndExclusionsInThePluginsFile) {
     std::string record = ReadAll(Folder / "tmp" / "Lintor" / "LintorQASpellerF1.cfg");
     ASSERT_EQ(record.size(), 256u);
     EXPECT_EQ(record.substr(0, 16), std::string("\xA5\x5A\0\0\0\0\0\0\x06\0\0\0\x0E\0\0\0", 16));
+
+    // A settings folder that others may write is not used, by the plug-in nor by lintor.
+    fs::permissions(Folder / "tmp" / "Lintor", fs::perms::all);
+    auto unsafe = Lintor("settings --mode misspellings");
+    EXPECT_EQ(unsafe.Status, 2);
+    EXPECT_NE(unsafe.Err.find("no usable settings folder"), std::string::npos) << unsafe.Err;
+    fs::permissions(Folder / "tmp" / "Lintor", fs::perms::owner_all);
 
     for (const char* bad : {"--mode sometimes", "--exclude colours", "--options 64", "--mode"}) {
         SCOPED_TRACE(bad);
