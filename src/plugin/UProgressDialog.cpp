@@ -31,6 +31,11 @@ protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
+// t is later than mark, also across the tick's wrap-around (within 24 days of each other).
+bool TickAfter(std::uint32_t t, std::uint32_t mark) {
+    return static_cast<std::int32_t>(t - mark) > 0;
+}
+
 QString NumberText(std::int32_t value) {
     std::u16string text = Platform::FormatGrouped(value);
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -146,9 +151,9 @@ bool TProgressDialog::SegmentReceived() {
     if (n % 16 == 0)
         return false;
     std::uint32_t t = TickCount();
-    if (!IsVisible() && t > ShowTime)
+    if (!IsVisible() && TickAfter(t, ShowTime))
         Show();
-    if (!IsVisible() || t <= NextUpdateTime)
+    if (!IsVisible() || !TickAfter(t, NextUpdateTime))
         return false;
     NextUpdateTime = t + 1000;
     UpdateCounters();
@@ -171,9 +176,9 @@ bool TProgressDialog::SegmentChecked(bool hasErrors, std::int32_t words, std::in
     if (FCancelled)
         return false;
     std::uint32_t t = TickCount();
-    if (!IsVisible() && t > ShowTime)
+    if (!IsVisible() && TickAfter(t, ShowTime))
         Show();
-    if (!IsVisible() || t <= NextUpdateTime)
+    if (!IsVisible() || !TickAfter(t, NextUpdateTime))
         return false;
     NextUpdateTime = t + 1000;
     UpdateCounters();

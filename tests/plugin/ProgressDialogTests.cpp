@@ -20,6 +20,8 @@ namespace {
 // A clock the test moves by hand.
 struct TFakeClock {
     std::uint32_t Now = 0;
+    TFakeClock() = default;
+    explicit TFakeClock(std::uint32_t start) : Now(start) {}
     TProgressDialog::TTickSource Source() {
         return [this] { return Now; };
     }
@@ -287,4 +289,24 @@ TEST_F(ProgressWindow, CheckedSegmentsProcessMessagesWhileHidden) {
     EXPECT_FALSE(Dialog->IsVisible());
     EXPECT_FALSE(Dialog->SegmentChecked(false, 3, 0));
     EXPECT_EQ(Dialog->CheckedCount, 2);
+}
+
+TEST(ProgressWindowWrap, ScheduleHoldsAcrossTheTickWrap) {
+    unsetenv("LINTOR_REVIEW");
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    TFakeClock clock(0xFFFFFF00u); // 256 ms before the wrap
+    TProgressDialog dialog(clock.Source());
+    EXPECT_EQ(dialog.ShowTime, 0xFFFFFF00u + 2000u);
+    dialog.SegmentReceived();
+    clock.Now = 0xFFFFFFF0u;
+    EXPECT_FALSE(dialog.SegmentReceived()); // not two seconds yet, though numerically larger
+    EXPECT_FALSE(dialog.IsVisible());
+    clock.Now = 0xFFFFFF00u + 2001u;
+    EXPECT_TRUE(dialog.SegmentReceived());
+    EXPECT_TRUE(dialog.IsVisible());
+    clock.Now += 500;
+    EXPECT_FALSE(dialog.SegmentReceived());
+    clock.Now += 501;
+    EXPECT_TRUE(dialog.SegmentReceived());
+    setenv("LINTOR_REVIEW", "confirm", 1);
 }
