@@ -88,6 +88,9 @@ TBilingualFile ParseBilingualFile(const std::string& path, std::string_view byte
         extension == ".xml") {
         throw TReadError(path, 0, "malformed XML: the file does not begin with an element");
     }
+    if (text.find('\0') != std::string::npos) {
+        throw TReadError(path, 0, "unknown format: a binary file, not XLIFF, TMX, PO or TSV");
+    }
     if (extension == ".po" || extension == ".pot") {
         return ReadPoFile(path, text);
     }

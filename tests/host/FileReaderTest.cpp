@@ -188,6 +188,8 @@ TEST(FileReaderTest, MalformedContentGivesReadErrors) {
         {"a.tsv", "a\tb\n\nc\n", "a.tsv:3: expected 2 tab-separated columns as in the first row"},
         {"a.xlf", "<root/>", "a.xlf:1: unknown format: an XML file with the root element <root>"},
         {"a.xlf", "not xml", "a.xlf: malformed XML"},
+        {"a.tsv", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\t", 18),
+         "a.tsv: unknown format: a binary file"},
         {"a.xlf", "<xliff><file>\n<body>", "a.xlf:2: malformed XML"},
         {"a.xml", "<?xml version=\"1.0\" encoding=\"NO-SUCH-SET\"?><xliff/>",
          "a.xml:1: unknown encoding"},
