@@ -254,7 +254,7 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
         }
         TStoredSettings settings = ReadStoredSettings();
         if (windowless) {
-            if (settings.WorkingMode == 1) {
+            if (settings.WorkingMode != 0) {
                 std::cerr << "lintor: notice: misspellings mode: without the review window only "
                              "remembered misspellings are reported; 'lintor settings --mode "
                              "false-alarms' reports every unknown word\n";
