@@ -102,7 +102,7 @@ bool Recognised(const TRecogniser& recogniser, std::int32_t first, std::int32_t 
 TSplit LeadingBreakSplit(const TRecogniser& recogniser, std::int32_t start, std::int32_t end) {
     const std::u16string_view text = recogniser.Text();
     std::int32_t q = start;
-    while (end - q >= 2 && pf::IsBreakChar(text[static_cast<std::size_t>(q)])) {
+    while (end - q >= 2 && IsBreakUnit(text[static_cast<std::size_t>(q)])) {
         ++q;
         if (Recognised(recogniser, q, end)) {
             return SplitAt(start, end, q);
@@ -119,13 +119,14 @@ struct TClassified {
 };
 
 TClassified ClassifyWord(const TRecogniser& recogniser, std::int32_t start, std::int32_t end) {
+    const std::uint16_t bits = recogniser.WordBits(start, end);
     TKelWordKind kind = wkWord;
     std::uint16_t flags = 0;
-    const std::int32_t e = recogniser.Recognise(start, end, kind, flags);
+    const std::int32_t e = recogniser.Recognise(start, end, kind, flags, bits);
     if (e == end) {
         return {kind, flags, e};
     }
-    return {wkWord, recogniser.WordBits(start, end), e};
+    return {wkWord, bits, e};
 }
 
 // Positions of pending work for one pass: a bit set with a summary level, so that the
@@ -283,7 +284,7 @@ TSplit TKelWordRefiner::Decide(int pass, std::int32_t start) {
     case 3:
         return LeadingBreak(start, end);
     case 4:
-        return pf::IsBreakChar(Recogniser->Text()[static_cast<std::size_t>(start)])
+        return IsBreakUnit(Recogniser->Text()[static_cast<std::size_t>(start)])
                    ? SplitAt(start, end, start + 1)
                    : TSplit{};
     default:
@@ -411,7 +412,7 @@ void TKelWordList::Parse(std::u16string_view text) {
     // The scan runs over a copy in which "\n", "\r" and "\t" escapes are blanks.
     std::u16string work;
     std::u16string_view scan = source;
-    if (Options & woReplaceEscapes) {
+    if ((Options & woReplaceEscapes) && source.find(u'\\') != source.npos) {
         work.assign(source);
         for (std::size_t i = 0; i < work.size() && work[i] != u'\0'; ++i) {
             if (work[i] == u'\\' && i + 1 < work.size() &&
@@ -447,7 +448,7 @@ void TKelWordList::Parse(std::u16string_view text) {
     };
 
     enum { stBlank, stText, stSpan } state = stText;
-    if (pf::IsWhiteSpace(at(0))) {
+    if (IsWhiteUnit(at(0))) {
         state = stBlank;
     } else if (startsWith(0, u"<ut>")) {
         state = stSpan;
@@ -457,7 +458,7 @@ void TKelWordList::Parse(std::u16string_view text) {
     while (p < length) {
         const char16_t c = at(p);
         if (state == stBlank) {
-            if (pf::IsWhiteSpace(c)) {
+            if (IsWhiteUnit(c)) {
                 ++p;
             } else {
                 add(begin, p, wkBlank);
@@ -466,7 +467,7 @@ void TKelWordList::Parse(std::u16string_view text) {
             }
         } else if (state == stText) {
             std::int32_t tagEnd = p;
-            if (startsWith(p, u"<ut>")) {
+            if (c == u'<' && startsWith(p, u"<ut>")) {
                 add(begin, p, wkWord);
                 begin = p;
                 p += 4;
@@ -477,7 +478,7 @@ void TKelWordList::Parse(std::u16string_view text) {
                 add(begin, p, wkWord);
                 add(p, tagEnd, wkTag);
                 begin = p = tagEnd;
-            } else if (pf::IsWhiteSpace(c)) {
+            } else if (IsWhiteUnit(c)) {
                 add(begin, p, wkWord);
                 begin = p;
                 state = stBlank;
@@ -485,7 +486,7 @@ void TKelWordList::Parse(std::u16string_view text) {
                 ++p;
             }
         } else {
-            if (startsWith(p, u"</ut>")) {
+            if (c == u'<' && startsWith(p, u"</ut>")) {
                 p += 5;
                 add(begin, p, wkTag);
                 begin = p;
@@ -505,20 +506,21 @@ std::int32_t TKelWordList::ReadTag(std::u16string_view text, std::int32_t pos) c
         return i >= 0 && i < n ? text[static_cast<std::size_t>(i)] : u'\0';
     };
     auto skipWhite = [&](std::int32_t p) {
-        while (p < n && pf::IsWhiteSpace(at(p))) {
+        while (p < n && IsWhiteUnit(at(p))) {
             ++p;
         }
         return p;
     };
     auto readName = [&](std::int32_t p) {
         const char16_t c = at(p);
-        if (p >= n || !(pf::IsLetter(c) || c == u':' || c == u'_')) {
+        if (p >= n || !((CharInfo(c) & ciLetter) || c == u':' || c == u'_')) {
             return p;
         }
         ++p;
         while (p < n) {
             const char16_t d = at(p);
-            if (!(pf::IsLetterOrDigit(d) || d == u'-' || d == u'.' || d == u':' || d == u'_')) {
+            if (!((CharInfo(d) & ciLetterOrDigit) || d == u'-' || d == u'.' || d == u':' ||
+                  d == u'_')) {
                 break;
             }
             ++p;
@@ -534,7 +536,7 @@ std::int32_t TKelWordList::ReadTag(std::u16string_view text, std::int32_t pos) c
             if (at(q) == u'x') {
                 ++q;
                 const std::int32_t hex = q;
-                while (q < n && pf::IsHexDigit(at(q))) {
+                while (q < n && (CharInfo(at(q)) & ciHex)) {
                     ++q;
                 }
                 if (q == hex) {
@@ -601,7 +603,7 @@ std::int32_t TKelWordList::ReadTag(std::u16string_view text, std::int32_t pos) c
         return pos;
     }
     p = name;
-    while (p < n && pf::IsWhiteSpace(at(p))) {
+    while (p < n && IsWhiteUnit(at(p))) {
         const std::int32_t white = skipWhite(p);
         const std::int32_t attrName = readName(white);
         if (attrName == white) {
@@ -681,10 +683,9 @@ std::int32_t TKelWordList::AddWord(TKelWord token, std::int32_t at) {
         return at;
     }
     if (at == Count() && !FLiteralRefinement) {
-        if (!FRefiner) {
-            FRefiner = std::make_unique<TKelWordRefiner>();
-        }
-        FRefiner->Run(RecogniserFor(text), token, recognisedEnd, Words);
+        // One refiner per thread keeps its buffers from list to list.
+        thread_local TKelWordRefiner refiner;
+        refiner.Run(RecogniserFor(text), token, recognisedEnd, Words);
         return at;
     }
     Words.insert(Words.begin() + at, token);
@@ -761,13 +762,13 @@ void TKelWordList::RefineLiteral(std::int32_t index) {
             split = LeadingBreakSplit(rec, start, end);
             break;
         case 4:
-            split = pf::IsBreakChar(FText[static_cast<std::size_t>(start)])
+            split = IsBreakUnit(FText[static_cast<std::size_t>(start)])
                         ? SplitAt(start, end, start + 1)
                         : TSplit{};
             break;
         default: {
             std::int32_t q = start;
-            while (q < end && !pf::IsBreakChar(FText[static_cast<std::size_t>(q)])) {
+            while (q < end && !IsBreakUnit(FText[static_cast<std::size_t>(q)])) {
                 ++q;
             }
             split = SplitAt(start, end, q);
@@ -822,7 +823,7 @@ void TKelWordList::PostProcess(std::u16string_view text) {
         }
         const std::u16string_view t = textOf(w);
         if (w.Kind != wkOperator && w.Kind != wkSpecial && w.Length > 1 && !t.empty() &&
-            pf::IsPunctuation(t.back())) {
+            (CharInfo(t.back()) & ciPunctuation)) {
             --w.Length;
             Classify(w, text);
             TKelWord last;
@@ -848,9 +849,9 @@ void TKelWordList::PostProcess(std::u16string_view text) {
 
     // 3. Abbreviations take in their full stop. Merged full stops are dropped after the walk.
     const std::int32_t count = Count();
-    std::vector<bool> deleted(static_cast<std::size_t>(count), false);
+    std::vector<bool> deleted;
     auto live = [&](std::int32_t i) {
-        while (i < count && deleted[static_cast<std::size_t>(i)]) {
+        while (i < count && !deleted.empty() && deleted[static_cast<std::size_t>(i)]) {
             ++i;
         }
         return i;
@@ -906,16 +907,21 @@ void TKelWordList::PostProcess(std::u16string_view text) {
             ++target.Length;
             Classify(target, text);
             target.Flags |= wfAbbreviation;
+            if (deleted.empty()) {
+                deleted.assign(static_cast<std::size_t>(count), false);
+            }
             deleted[static_cast<std::size_t>(i + 1)] = true;
         }
     }
-    std::int32_t kept = 0;
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (!deleted[static_cast<std::size_t>(i)]) {
-            Words[static_cast<std::size_t>(kept++)] = Words[static_cast<std::size_t>(i)];
+    if (!deleted.empty()) {
+        std::int32_t kept = 0;
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (!deleted[static_cast<std::size_t>(i)]) {
+                Words[static_cast<std::size_t>(kept++)] = Words[static_cast<std::size_t>(i)];
+            }
         }
+        Words.resize(static_cast<std::size_t>(kept));
     }
-    Words.resize(static_cast<std::size_t>(kept));
 
     // 4. Sentence breaks behind full stops.
     for (std::int32_t i = Count() - 1; i >= 0; --i) {

@@ -60,7 +60,6 @@ enum TKelWordOption : std::uint8_t {
 using TKelWordOptions = std::uint8_t;
 
 class TKelWordList;
-class TKelWordRefiner;
 class TRecogniser;
 
 struct TKelWord {
@@ -128,7 +127,6 @@ private:
     std::u16string FText;
     mutable std::u16string FForeignText;
     mutable std::unique_ptr<TRecogniser> FRecogniser;
-    std::unique_ptr<TKelWordRefiner> FRefiner;
 };
 
 inline std::u16string_view TKelWord::Text() const {

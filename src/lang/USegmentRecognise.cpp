@@ -11,6 +11,40 @@ namespace Kelvo::Lang {
 using Lintor::Platform::CharClasses;
 namespace pf = Lintor::Platform;
 
+namespace {
+std::uint16_t ComputeWordBit(char16_t c);
+}
+
+const std::array<std::uint32_t, 0x10000> CharInfoTable = [] {
+    std::array<std::uint32_t, 0x10000> table{};
+    for (std::uint32_t u = 0; u < 0x10000; ++u) {
+        const auto c = static_cast<char16_t>(u);
+        std::uint32_t info = ComputeWordBit(c);
+        const bool asciiHex =
+            (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (asciiHex) {
+            info |= ciHex;
+        }
+        if (pf::IsBreakChar(c)) {
+            info |= ciBreak;
+        }
+        if (pf::IsWhiteSpace(c)) {
+            info |= ciWhiteSpace;
+        }
+        if (pf::IsLetter(c)) {
+            info |= ciLetter;
+        }
+        if (pf::IsLetterOrDigit(c)) {
+            info |= ciLetterOrDigit;
+        }
+        if (pf::IsPunctuation(c)) {
+            info |= ciPunctuation;
+        }
+        table[u] = info;
+    }
+    return table;
+}();
+
 const std::array<TMapping, 24> OperatorTable = {{
     {u"...", 16},    {u"<>", 2},     {u"<=", 4},      {u">=", 6},      {u"==", 1},
     {u"=", 1},       {u"<", 3},      {u">", 5},       {u"\u2260", 2},  {u"\u2264", 4},
@@ -31,7 +65,7 @@ std::uint16_t OperatorCode(std::u16string_view text) {
 namespace {
 
 // Texts longer than this get lookup tables; shorter ones are read directly.
-constexpr std::int32_t kTableThreshold = 256;
+constexpr std::int32_t kTableThreshold = 1024;
 // Ranges at least this long have their recognition remembered.
 constexpr std::int32_t kMemoThreshold = 64;
 
@@ -42,14 +76,14 @@ bool IsAsciiLetter(char16_t c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 bool IsHex(char16_t c) {
-    return IsAsciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    return CharInfo(c) & ciHex;
 }
 bool IsBreak(char16_t c) {
-    return pf::IsBreakChar(c);
+    return IsBreakUnit(c);
 }
 
 // The single word bit a character sets (wfInitialUpper for any uppercase letter).
-std::uint16_t CharWordBit(char16_t c) {
+std::uint16_t ComputeWordBit(char16_t c) {
     if (IsAsciiDigit(c)) {
         return wfDigit;
     }
@@ -70,6 +104,10 @@ std::uint16_t CharWordBit(char16_t c) {
         return wfSymbol;
     }
     return wfOther;
+}
+
+std::uint16_t CharWordBit(char16_t c) {
+    return static_cast<std::uint16_t>(CharInfo(c));
 }
 
 bool IsUserChar(char16_t c) {
@@ -725,6 +763,20 @@ std::int32_t TRecogniser::ReadExtension(std::int32_t first, std::int32_t last) c
 
 std::int32_t TRecogniser::ReadOperator(std::int32_t first, std::int32_t last,
                                        std::uint16_t& code) const {
+    if (first >= last) {
+        return first;
+    }
+    // Most characters begin no operator.
+    static const std::array<bool, 0x10000> starts = [] {
+        std::array<bool, 0x10000> table{};
+        for (const TMapping& m : OperatorTable) {
+            table[m.Text[0]] = true;
+        }
+        return table;
+    }();
+    if (!starts[FText[static_cast<std::size_t>(first)]]) {
+        return first;
+    }
     for (const TMapping& m : OperatorTable) {
         if (StartsWith(FText, first, last, m.Text)) {
             code = static_cast<std::uint16_t>(m.Code);
@@ -736,8 +788,13 @@ std::int32_t TRecogniser::ReadOperator(std::int32_t first, std::int32_t last,
 
 std::int32_t TRecogniser::Recognise(std::int32_t first, std::int32_t last, TKelWordKind& kind,
                                     std::uint16_t& flags) const {
+    return Recognise(first, last, kind, flags, WordBits(first, last));
+}
+
+std::int32_t TRecogniser::Recognise(std::int32_t first, std::int32_t last, TKelWordKind& kind,
+                                    std::uint16_t& flags, std::uint16_t wordBits) const {
     if (last - first < kMemoThreshold || !Tables()) {
-        return RecogniseUncached(first, last, kind, flags);
+        return RecogniseUncached(first, last, kind, flags, wordBits);
     }
     const std::uint64_t key =
         (static_cast<std::uint64_t>(static_cast<std::uint32_t>(first)) << 32) |
@@ -749,7 +806,7 @@ std::int32_t TRecogniser::Recognise(std::int32_t first, std::int32_t last, TKelW
         return it->second.End;
     }
     const TKelWordKind kindIn = kind;
-    const std::int32_t end = RecogniseUncached(first, last, kind, flags);
+    const std::int32_t end = RecogniseUncached(first, last, kind, flags, wordBits);
     // Only the answer to the usual question is kept.
     if (kindIn == wkWord) {
         memo.emplace(key, TMemo{end, kind, flags});
@@ -758,8 +815,9 @@ std::int32_t TRecogniser::Recognise(std::int32_t first, std::int32_t last, TKelW
 }
 
 std::int32_t TRecogniser::RecogniseUncached(std::int32_t first, std::int32_t last,
-                                            TKelWordKind& kind, std::uint16_t& flags) const {
-    flags = WordBits(first, last);
+                                            TKelWordKind& kind, std::uint16_t& flags,
+                                            std::uint16_t wordBits) const {
+    flags = wordBits;
     if (first >= last) {
         return first;
     }

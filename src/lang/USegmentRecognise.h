@@ -13,6 +13,29 @@
 // read, or first when it recognised nothing.
 namespace Kelvo::Lang {
 
+// What the tokeniser asks about one UTF-16 code unit, from one table built at start-up from
+// the platform's character classes: the low 16 bits hold the single word bit the unit sets
+// (wfInitialUpper for any uppercase letter), the bits above its classes.
+enum TCharInfo : std::uint32_t {
+    ciWordBits = 0xFFFF,
+    ciHex = 1u << 16,
+    ciBreak = 1u << 17,
+    ciWhiteSpace = 1u << 18,
+    ciLetter = 1u << 19,
+    ciLetterOrDigit = 1u << 20,
+    ciPunctuation = 1u << 21,
+};
+extern const std::array<std::uint32_t, 0x10000> CharInfoTable;
+inline std::uint32_t CharInfo(char16_t c) {
+    return CharInfoTable[c];
+}
+inline bool IsBreakUnit(char16_t c) {
+    return CharInfo(c) & ciBreak;
+}
+inline bool IsWhiteUnit(char16_t c) {
+    return CharInfo(c) & ciWhiteSpace;
+}
+
 struct TMapping {
     std::u16string_view Text;
     std::int32_t Code;
@@ -43,6 +66,9 @@ public:
     // the values of the first accepted recogniser, if any. Returns the end of the token found.
     std::int32_t Recognise(std::int32_t first, std::int32_t last, TKelWordKind& kind,
                            std::uint16_t& flags) const;
+    // The same, with the word bits of the range already known.
+    std::int32_t Recognise(std::int32_t first, std::int32_t last, TKelWordKind& kind,
+                           std::uint16_t& flags, std::uint16_t wordBits) const;
 
     std::int32_t ReadIPAddress(std::int32_t first, std::int32_t last) const;
     std::int32_t ReadGroupedNumber(std::int32_t first, std::int32_t last, char16_t decimal,
@@ -83,7 +109,7 @@ private:
     std::int32_t FirstOf(char16_t c, std::int32_t p, std::int32_t last) const;
     std::int32_t FirstAtOrDot(std::int32_t p, std::int32_t last) const;
     std::int32_t RecogniseUncached(std::int32_t first, std::int32_t last, TKelWordKind& kind,
-                                   std::uint16_t& flags) const;
+                                   std::uint16_t& flags, std::uint16_t wordBits) const;
     const TTables* Tables() const;
 
     std::u16string_view FText;
