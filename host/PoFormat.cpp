@@ -250,20 +250,31 @@ private:
     std::vector<TPoEntry> Entries;
 };
 
-std::string HeaderCharset(const std::vector<TPoEntry>& entries) {
+const std::string* HeaderText(const std::vector<TPoEntry>& entries) {
     for (const auto& entry : entries) {
-        if (entry.Context || !entry.Id->Text.empty() || entry.Strings.empty()) {
-            continue;
+        if (!entry.Context && entry.Id->Text.empty() && !entry.Strings.empty()) {
+            return &entry.Strings[0].Text;
         }
-        const std::string& header = entry.Strings[0].Text;
-        auto at = header.find("charset=");
-        if (at == std::string::npos) {
-            return {};
-        }
-        auto end = header.find_first_of(" \t\r\n;", at + 8);
-        return header.substr(at + 8, end == std::string::npos ? std::string::npos : end - at - 8);
     }
-    return {};
+    return nullptr;
+}
+
+// The value after the key in the header ("charset=", "Language:"), up to a blank or ';'.
+std::string HeaderValue(const std::vector<TPoEntry>& entries, std::string_view key) {
+    const std::string* header = HeaderText(entries);
+    if (!header) {
+        return {};
+    }
+    auto at = header->find(key);
+    if (at == std::string::npos || (at > 0 && key.back() == ':' && (*header)[at - 1] != '\n')) {
+        return {};
+    }
+    auto start = header->find_first_not_of(" \t", at + key.size());
+    if (start == std::string::npos) {
+        return {};
+    }
+    auto end = header->find_first_of(" \t\r\n;", start);
+    return header->substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 bool IsBlank(std::string_view text) {
@@ -280,7 +291,7 @@ std::string DisplayId(const TPoEntry& entry) {
 TBilingualFile ReadPoFile(const std::string& path, std::string_view text) {
     auto entries = TPoParser(path, text).Parse();
 
-    std::string charset = HeaderCharset(entries);
+    std::string charset = HeaderValue(entries, "charset=");
     std::optional<Platform::TCharsetConverter> converter;
     std::string upper = charset;
     std::transform(upper.begin(), upper.end(), upper.begin(),
@@ -302,6 +313,9 @@ TBilingualFile ReadPoFile(const std::string& path, std::string_view text) {
     TBilingualFile file;
     file.Path = path;
     file.Format = TFileFormat::Po;
+    if (std::string language = HeaderValue(entries, "Language:"); !language.empty()) {
+        file.TargetLanguages.push_back(language);
+    }
     for (const auto& entry : entries) {
         if (!entry.Context && entry.Id->Text.empty()) {
             continue; // the header entry

@@ -83,12 +83,13 @@ TEST(FileReaderTest, TmxPicksTheGermanVariantAgainstTheSourceLanguage) {
 TEST(FileReaderTest, PoReadsContextsPluralsAndEscapes) {
     auto file = ReadBilingualFile(Data("catalog.po"));
     EXPECT_EQ(file.Format, TFileFormat::Po);
+    EXPECT_EQ(file.TargetLanguages, std::vector<std::string>{"de_AT"});
     ExpectSegments(file, {
-                             {"Open file", 10, "Datei öffnen", "Open file"},
-                             {"menu|Open", 15, "Öffnen mit \"Tab\"\tund\\ Zeile\n", "Open"},
-                             {"%d file[0]", 21, "%d Datei", "%d file"},
-                             {"%d file[1]", 22, "%d Dateien", "%d files"},
-                             {"Last", 31, "Letzte", "Last"},
+                             {"Open file", 11, "Datei öffnen", "Open file"},
+                             {"menu|Open", 16, "Öffnen mit \"Tab\"\tund\\ Zeile\n", "Open"},
+                             {"%d file[0]", 22, "%d Datei", "%d file"},
+                             {"%d file[1]", 23, "%d Dateien", "%d files"},
+                             {"Last", 32, "Letzte", "Last"},
                          });
     EXPECT_EQ(file.Skipped, 1u); // the header is no segment; the obsolete entry is gone
 }
