@@ -35,24 +35,44 @@ TEST(Refine, BookkeepingMatchesTheWrittenPasses) {
     }
 }
 
-TEST(Refine, LongRunsMatchTheWrittenPasses) {
-    // Runs long enough for the lookup tables of long texts.
-    const std::u16string units[] = {u"(",  u"-", u".",  u"((a))", u"[x@y.z", u"a-",
-                                    u"1.", u"'", u"(*", u"<=",    u"%41",    u"a.1"};
+TEST(Refine, LongTextsMatchTheWrittenPasses) {
+    // Texts over a thousand characters are read through lookup tables and remembered
+    // answers; a padding of plain words puts every run below into such a text.
+    std::u16string padding;
+    while (padding.size() < 1100) {
+        padding += u"Wort ";
+    }
+    const std::u16string units[] = {u"(", u"-",  u".",  u"((a))", u"[x@y.z", u"a-",   u"1.",
+                                    u"'", u"(*", u"<=", u"%41",   u"a.1",    u"1,234"};
     for (const auto& unit : units) {
-        std::u16string text;
-        while (text.size() < 300) {
-            text += unit;
+        std::u16string run;
+        while (run.size() < 300) {
+            run += unit;
         }
-        const TKelWordList fast(text, woReplaceEscapes);
-        const LangTest::TLiteralWordList literal(text, woReplaceEscapes);
-        EXPECT_EQ(LangTest::Difference(fast, literal), "");
-        EXPECT_EQ(LangTest::CoverageFault(fast, text), "");
+        for (const std::u16string& text : {run, padding + run, run + u" " + padding}) {
+            const TKelWordList fast(text, woReplaceEscapes);
+            const LangTest::TLiteralWordList literal(text, woReplaceEscapes);
+            EXPECT_EQ(LangTest::Difference(fast, literal), "");
+            EXPECT_EQ(LangTest::CoverageFault(fast, text), "");
+        }
     }
     std::mt19937 random(7);
     for (int i = 0; i < 200; ++i) {
         std::u16string text = RandomText(random, 600);
         std::erase(text, u' ');
+        if (i % 2) {
+            text = padding + text;
+        }
+        const TKelWordList fast(text, woReplaceEscapes);
+        const LangTest::TLiteralWordList literal(text, woReplaceEscapes);
+        ASSERT_EQ(LangTest::Difference(fast, literal), "");
+        ASSERT_EQ(LangTest::CoverageFault(fast, text), "");
+    }
+    for (int i = 0; i < 50; ++i) {
+        std::u16string text;
+        while (text.size() < 1500) {
+            text += RandomText(random, 60);
+        }
         const TKelWordList fast(text, woReplaceEscapes);
         const LangTest::TLiteralWordList literal(text, woReplaceEscapes);
         ASSERT_EQ(LangTest::Difference(fast, literal), "");
