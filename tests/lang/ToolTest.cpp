@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 namespace {
@@ -31,8 +33,13 @@ TEST(Tool, PrintsOneLinePerToken) {
 }
 
 TEST(Tool, JsonLinesKeepCodeUnitsAndEscapes) {
+    // A fresh folder of its own for the input file.
+    namespace fs = std::filesystem;
     const char* tmp = std::getenv("TMPDIR");
-    const std::string input = std::string(tmp ? tmp : "/tmp") + "/lintor-tokens-input.jsonl";
+    const fs::path folder = fs::path(tmp ? tmp : fs::temp_directory_path().string()) /
+                            ("lintor-tokens-" + std::to_string(std::random_device()()));
+    ASSERT_TRUE(fs::create_directories(folder));
+    const std::string input = (folder / "input.jsonl").string();
     {
         std::ofstream out(input);
         // A backslash escape, a character outside the BMP, a lone surrogate, a quote and an
@@ -55,7 +62,7 @@ TEST(Tool, JsonLinesKeepCodeUnitsAndEscapes) {
               "\"breaks\":1}]\n"
               "[]\n"
               "null\n");
-    std::remove(input.c_str());
+    fs::remove_all(folder);
 }
 
 } // namespace
