@@ -683,8 +683,10 @@ std::int32_t TKelWordList::AddWord(TKelWord token, std::int32_t at) {
         return at;
     }
     if (at == Count() && !FLiteralRefinement) {
-        // One refiner per thread keeps its buffers from list to list.
-        thread_local TKelWordRefiner refiner;
+        // One refiner keeps its buffers from list to list. Not thread_local: a thread-local
+        // object with a destructor keeps the module loaded past dlclose, and its unload at exit
+        // then crashes.
+        static TKelWordRefiner refiner;
         refiner.Run(RecogniserFor(text), token, recognisedEnd, Words);
         return at;
     }
