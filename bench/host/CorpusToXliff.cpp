@@ -54,10 +54,12 @@ int main(int argc, char** argv) {
         for (const auto& segment : catalog.Segments) {
             auto unit = body.append_child("trans-unit");
             unit.append_attribute("id") = (std::to_string(++segments)).c_str();
-            unit.append_child("source").append_child(pugi::node_pcdata).set_value(
-                XmlText(segment.Source).c_str());
-            unit.append_child("target").append_child(pugi::node_pcdata).set_value(
-                XmlText(segment.Target).c_str());
+            unit.append_child("source")
+                .append_child(pugi::node_pcdata)
+                .set_value(XmlText(segment.Source).c_str());
+            unit.append_child("target")
+                .append_child(pugi::node_pcdata)
+                .set_value(XmlText(segment.Target).c_str());
         }
     }
     if (!document.save_file(argv[1], "  ")) {

@@ -62,9 +62,15 @@ void Read(benchmark::State& state, const char* path, const std::string& text) {
     state.SetItemsProcessed(state.iterations() * UnitCount);
 }
 
-void BM_ReadXliff(benchmark::State& state) { Read(state, "bench.xlf", XliffText()); }
-void BM_ReadPo(benchmark::State& state) { Read(state, "bench.po", PoText()); }
-void BM_ReadTsv(benchmark::State& state) { Read(state, "bench.tsv", TsvText()); }
+void BM_ReadXliff(benchmark::State& state) {
+    Read(state, "bench.xlf", XliffText());
+}
+void BM_ReadPo(benchmark::State& state) {
+    Read(state, "bench.po", PoText());
+}
+void BM_ReadTsv(benchmark::State& state) {
+    Read(state, "bench.tsv", TsvText());
+}
 
 BENCHMARK(BM_ReadXliff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPo)->Unit(benchmark::kMillisecond);
