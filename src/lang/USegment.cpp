@@ -1,6 +1,7 @@
 #include "lang/USegment.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <memory>
 
@@ -683,11 +684,20 @@ std::int32_t TKelWordList::AddWord(TKelWord token, std::int32_t at) {
         return at;
     }
     if (at == Count() && !FLiteralRefinement) {
-        // One refiner keeps its buffers from list to list. Not thread_local: a thread-local
-        // object with a destructor keeps the module loaded past dlclose, and its unload at exit
-        // then crashes.
-        static TKelWordRefiner refiner;
-        refiner.Run(RecogniserFor(text), token, recognisedEnd, Words);
+        // One shared refiner keeps its buffers from list to list; a list on another thread
+        // that finds it busy uses one of its own. Not thread_local: a thread-local object with
+        // a destructor keeps the module loaded past dlclose, and its unload at exit crashes.
+        static TKelWordRefiner shared;
+        static std::atomic_flag busy = ATOMIC_FLAG_INIT;
+        if (!busy.test_and_set(std::memory_order_acquire)) {
+            struct TRelease {
+                ~TRelease() { busy.clear(std::memory_order_release); }
+            } release;
+            shared.Run(RecogniserFor(text), token, recognisedEnd, Words);
+        } else {
+            TKelWordRefiner own;
+            own.Run(RecogniserFor(text), token, recognisedEnd, Words);
+        }
         return at;
     }
     Words.insert(Words.begin() + at, token);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "TokenChecks.h"
 #include "lang/USegment.h"
@@ -90,6 +93,41 @@ TEST(Refine, PathologicalSegmentsStayWhole) {
         EXPECT_EQ(LangTest::CoverageFault(list, text), "");
         EXPECT_GT(list.Count(), 1000);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Refine, ListsOnSeveralThreadsAtOnce) {
+    // Lists on different threads may be built at the same time.
+    std::mt19937 random(99);
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < 200; ++i) {
+        texts.push_back(RandomText(random, 80));
+    }
+    std::vector<std::string> expected;
+    for (const auto& text : texts) {
+        expected.push_back(LangTest::Describe(TKelWordList(text, woReplaceEscapes)));
+    }
+    std::atomic<int> faults{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 20; ++round) {
+                for (std::size_t i = 0; i < texts.size(); ++i) {
+                    const TKelWordList list(texts[i], woReplaceEscapes);
+                    if (LangTest::Describe(list) != expected[i]) {
+                        ++faults;
+                    }
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(faults.load(), 0);
 }
 
 } // namespace
