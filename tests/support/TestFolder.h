@@ -6,13 +6,14 @@
 
 #include <unistd.h>
 
-// A fresh folder that is TMPDIR while the object lives.
+// A fresh folder that is TMPDIR while the object lives; Path is empty where none could be made.
 class TTestTmpDir {
 public:
     TTestTmpDir() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "lintor-test-XXXXXX").string();
-        Path = mkdtemp(pattern.data());
+        if (const char* made = mkdtemp(pattern.data()))
+            Path = made;
         const char* old = std::getenv("TMPDIR");
         if (old)
             OldTmpDir = old, HadTmpDir = true;
