@@ -6,68 +6,38 @@
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "TestModule.h"
 #include "lintor/qa_plugin.h"
 
 namespace {
 
-const std::string ModulePath = std::string(LINTOR_BIN_DIR) + "/" LINTOR_QA_MODULE_NAME ".so";
+const std::string ModulePath = TQAModule::Path();
 
-// The module, loaded once for the whole test program, with its entry points resolved.
-struct TModule {
-    void* Handle = nullptr;
-    TGetFunctionName GetFunctionName = nullptr;
-    TGetNextResult GetNextResult = nullptr;
-    TGetFirstResult GetFirstResult = nullptr;
-    TProcessSegment ProcessSegment = nullptr;
-    TProcessEnd ProcessEnd = nullptr;
-    TProcessBegin ProcessBegin = nullptr;
-    TSetConfigFile SetConfigFile = nullptr;
-    TGetDeclareInfo GetDeclareInfo = nullptr;
-    TGetNextFunction GetNextFunction = nullptr;
-    TGetFirstFunction GetFirstFunction = nullptr;
-    TGetDeclareName GetDeclareName = nullptr;
-
-    template <typename T> void Resolve(T& slot, const char* name) {
-        slot = reinterpret_cast<T>(dlsym(Handle, name));
-    }
-
-    TModule() {
-        Handle = dlopen(ModulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!Handle)
-            return;
-        Resolve(GetFunctionName, "GetFunctionName");
-        Resolve(GetNextResult, "GetNextResult");
-        Resolve(GetFirstResult, "GetFirstResult");
-        Resolve(ProcessSegment, "ProcessSegment");
-        Resolve(ProcessEnd, "ProcessEnd");
-        Resolve(ProcessBegin, "ProcessBegin");
-        Resolve(SetConfigFile, "SetConfigFile");
-        Resolve(GetDeclareInfo, "GetDeclareInfo");
-        Resolve(GetNextFunction, "GetNextFunction");
-        Resolve(GetFirstFunction, "GetFirstFunction");
-        Resolve(GetDeclareName, "GetDeclareName");
-    }
-};
-
-TModule& Module() {
-    static TModule module;
+// The module, loaded once for the whole test program and never unloaded.
+TQAModule& Module() {
+    static TQAModule& module = *[] {
+        auto* loaded = new TQAModule;
+        loaded->Open();
+        return loaded;
+    }();
     return module;
 }
 
 class DeclareTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(Module().Handle, nullptr) << dlerror();
+        ASSERT_NE(Module().Handle, nullptr) << Module().Error;
         ASSERT_NE(Module().GetDeclareName, nullptr);
         ASSERT_NE(Module().GetDeclareInfo, nullptr);
     }
-    TModule& M = Module();
+    TQAModule& M = Module();
 };
 
-std::u16string BlockText(const LintorChar16* field) { return std::u16string(field); }
+std::u16string BlockText(const LintorChar16* field) {
+    return std::u16string(field);
+}
 
 TEST_F(DeclareTest, NameAndBlock) {
     EXPECT_EQ(std::u16string(M.GetDeclareName()), u"Spellcheck");
@@ -140,7 +110,8 @@ TEST_F(DeclareTest, BadTextsAtTheEntryPointsAreTakenCalmly) {
 // The exported, defined symbols of an ELF shared object.
 std::set<std::string> ExportedSymbols(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    std::vector<char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<char> data((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
     std::set<std::string> names;
     if (data.size() < sizeof(Elf64_Ehdr))
         return names;
@@ -150,7 +121,8 @@ std::set<std::string> ExportedSymbols(const std::string& path) {
         if (sections[i].sh_type != SHT_DYNSYM)
             continue;
         const char* strings = data.data() + sections[sections[i].sh_link].sh_offset;
-        const auto* symbols = reinterpret_cast<const Elf64_Sym*>(data.data() + sections[i].sh_offset);
+        const auto* symbols =
+            reinterpret_cast<const Elf64_Sym*>(data.data() + sections[i].sh_offset);
         size_t count = sections[i].sh_size / sizeof(Elf64_Sym);
         for (size_t s = 1; s < count; ++s) {
             unsigned char binding = ELF64_ST_BIND(symbols[s].st_info);

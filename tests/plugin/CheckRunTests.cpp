@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestBytes.h"
 #include "TestFolder.h"
 #include "plugin/ULTSpeller.h"
 #include "plugin/ULTSpellerFiles.h"
@@ -75,20 +76,6 @@ protected:
         return Review ? Review(modeAndOptions, *this) : TDeclareSpeller::Execute(modeAndOptions);
     }
 };
-
-std::string Utf16Le(std::u16string_view text) {
-    std::string bytes;
-    for (char16_t unit : text) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class CheckRun : public ::testing::Test {
 protected:

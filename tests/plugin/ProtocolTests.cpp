@@ -3,82 +3,29 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "TestBytes.h"
 #include "TestFolder.h"
+#include "TestModule.h"
 #include "lintor/qa_plugin.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using TResult = std::pair<std::u16string, int>;
-
-struct TSegment {
-    int Id;
-    std::u16string Source;
-    std::u16string Target;
-};
-
-std::string Utf16Le(std::u16string_view text) {
-    std::string bytes;
-    for (char16_t unit : text) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
-
-std::string Record(int workingMode, int options) {
-    std::string bytes(256, '\0');
-    bytes[0] = static_cast<char>(0xA5);
-    bytes[1] = 0x5A;
-    bytes[4] = static_cast<char>(workingMode);
-    bytes[8] = 6;
-    bytes[12] = static_cast<char>(options);
-    return bytes;
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    fs::permissions(path.parent_path(), fs::perms::owner_all);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class Protocol : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("LINTOR_REVIEW", "confirm", 1);
-        Module = dlopen(LINTOR_BIN_DIR "/" LINTOR_QA_MODULE_NAME ".so", RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(Module, nullptr) << dlerror();
-        Begin = Resolve<TProcessBegin>("ProcessBegin");
-        Segment = Resolve<TProcessSegment>("ProcessSegment");
-        First = Resolve<TGetFirstResult>("GetFirstResult");
-        Next = Resolve<TGetNextResult>("GetNextResult");
-        End = Resolve<TProcessEnd>("ProcessEnd");
-    }
-    void TearDown() override {
-        if (Module)
-            dlclose(Module);
-    }
-
-    template <typename T> T Resolve(const char* name) {
-        void* symbol = dlsym(Module, name);
-        EXPECT_NE(symbol, nullptr) << name;
-        return reinterpret_cast<T>(symbol);
+        M.Open();
+        ASSERT_NE(M.Handle, nullptr) << M.Error;
+        M.ExpectResolved(
+            {"ProcessBegin", "ProcessSegment", "GetFirstResult", "GetNextResult", "ProcessEnd"});
     }
 
     // Begin, the segments, every result, End.
@@ -86,39 +33,38 @@ protected:
         Begin(1, 0);
         for (const TSegment& s : segments)
             EXPECT_EQ(Segment(1, nullptr, nullptr, s.Source.c_str(), s.Target.c_str(), s.Id), 0);
-        std::vector<TResult> results;
-        for (TQAResultInfo* r = First(1); r; r = Next(1))
-            results.emplace_back(r->WordText, r->SegmentId);
+        std::vector<TResult> results = M.Results();
         EXPECT_EQ(Next(1), nullptr);
         End(1);
         return results;
     }
 
     TTestTmpDir TmpDir;
-    void* Module = nullptr;
-    TProcessBegin Begin = nullptr;
-    TProcessSegment Segment = nullptr;
-    TGetFirstResult First = nullptr;
-    TGetNextResult Next = nullptr;
-    TProcessEnd End = nullptr;
+    TQAModule M;
+    // The entry points under short names; they follow M when it is loaded again.
+    TProcessBegin& Begin = M.ProcessBegin;
+    TProcessSegment& Segment = M.ProcessSegment;
+    TGetFirstResult& First = M.GetFirstResult;
+    TGetNextResult& Next = M.GetNextResult;
+    TProcessEnd& End = M.ProcessEnd;
 };
 
 } // namespace
 
 TEST_F(Protocol, EmptyRunWritesSettingsAndAnEmptyList) {
-    WriteBytes(TmpDir.ConfigFile(), Record(1, 5));
+    WriteBytes(TmpDir.ConfigFile(), SettingsRecord(1, 5));
     WriteBytes(TmpDir.WordListFile(), Utf16Le(u"Hausq\r\n"));
     Begin(1, 0);
     EXPECT_EQ(First(1), nullptr);
     End(1);
-    EXPECT_EQ(ReadBytes(TmpDir.ConfigFile()), Record(1, 5));
+    EXPECT_EQ(ReadBytes(TmpDir.ConfigFile()), SettingsRecord(1, 5));
     // Nothing was found again, so nothing stays remembered.
     ASSERT_TRUE(fs::is_regular_file(TmpDir.WordListFile()));
     EXPECT_EQ(fs::file_size(TmpDir.WordListFile()), 0u);
 }
 
 TEST_F(Protocol, ConfirmedWordInTwoSegments) {
-    WriteBytes(TmpDir.ConfigFile(), Record(1, 7));
+    WriteBytes(TmpDir.ConfigFile(), SettingsRecord(1, 7));
     WriteBytes(TmpDir.WordListFile(), Utf16Le(u"Hausq\r\n"));
     Begin(1, 0);
     EXPECT_EQ(Segment(1, nullptr, nullptr, u"The house", u"Das Hausq ist groß.", 7), 0);
@@ -136,18 +82,18 @@ TEST_F(Protocol, ConfirmedWordInTwoSegments) {
     End(1);
     // The confirmed word is remembered under its own spelling.
     EXPECT_EQ(ReadBytes(TmpDir.WordListFile()), Utf16Le(u"Hausq\r\n"));
-    EXPECT_EQ(ReadBytes(TmpDir.ConfigFile()), Record(1, 7));
+    EXPECT_EQ(ReadBytes(TmpDir.ConfigFile()), SettingsRecord(1, 7));
 }
 
 TEST_F(Protocol, ResultsComeWordByWordInKeyOrder) {
-    WriteBytes(TmpDir.ConfigFile(), Record(0, 7));
+    WriteBytes(TmpDir.ConfigFile(), SettingsRecord(0, 7));
     std::vector<TResult> results = Run(
         {{1, u"apple", u"Der Apfelq"}, {2, u"zebra", u"Das Zebraq"}, {3, u"apple", u"Ein Apfelq"}});
     EXPECT_EQ(results, (std::vector<TResult>{{u"apfelq", 1}, {u"apfelq", 3}, {u"zebraq", 2}}));
 }
 
 TEST_F(Protocol, ResultRecordLayoutAndAddress) {
-    WriteBytes(TmpDir.ConfigFile(), Record(0, 7));
+    WriteBytes(TmpDir.ConfigFile(), SettingsRecord(0, 7));
     Begin(1, 0);
     Segment(1, nullptr, nullptr, u"x", u"Apfelq Zebraq", 4);
     TQAResultInfo* first = First(1);
@@ -172,19 +118,17 @@ TEST_F(Protocol, ResultRecordLayoutAndAddress) {
 }
 
 TEST_F(Protocol, EightBitTextsAreUsedWhenNoUtf16Comes) {
-    WriteBytes(TmpDir.ConfigFile(), Record(0, 7));
+    WriteBytes(TmpDir.ConfigFile(), SettingsRecord(0, 7));
     Begin(1, 0);
     EXPECT_EQ(Segment(1, "apple", "Der Äpfelq", nullptr, nullptr, 5), 0);
     EXPECT_EQ(Segment(1, "x", "Ignored", u"x", u"Der Zebraq", 6), 0);
-    std::vector<TResult> results;
-    for (TQAResultInfo* r = First(1); r; r = Next(1))
-        results.emplace_back(r->WordText, r->SegmentId);
+    std::vector<TResult> results = M.Results();
     End(1);
     EXPECT_EQ(results, (std::vector<TResult>{{u"äpfelq", 5}, {u"zebraq", 6}}));
 }
 
 TEST_F(Protocol, SecondRunStartsEmptyAndReadsTheListAgain) {
-    WriteBytes(TmpDir.ConfigFile(), Record(1, 7));
+    WriteBytes(TmpDir.ConfigFile(), SettingsRecord(1, 7));
     WriteBytes(TmpDir.WordListFile(), Utf16Le(u"Hausq\r\n"));
     EXPECT_EQ(Run({{1, u"x", u"Hausq und Zebraq"}}), (std::vector<TResult>{{u"hausq", 1}}));
     WriteBytes(TmpDir.WordListFile(), Utf16Le(u"Zebraq\r\n"));
@@ -193,21 +137,21 @@ TEST_F(Protocol, SecondRunStartsEmptyAndReadsTheListAgain) {
 }
 
 TEST_F(Protocol, ModeAndOptionsSurviveInTheLoad) {
-    WriteBytes(TmpDir.ConfigFile(), Record(0, 0x21));
+    WriteBytes(TmpDir.ConfigFile(), SettingsRecord(0, 0x21));
     Run({});
     // Without files the second run keeps what the first one read.
     fs::remove(TmpDir.ConfigFile());
     fs::remove(TmpDir.WordListFile());
     Run({});
-    EXPECT_EQ(ReadBytes(TmpDir.ConfigFile()), Record(0, 0x21));
+    EXPECT_EQ(ReadBytes(TmpDir.ConfigFile()), SettingsRecord(0, 0x21));
 }
 
 TEST_F(Protocol, UnsafeSettingsFolderIsLeftAlone) {
     fs::path real = fs::path(TmpDir.Path) / "elsewhere";
-    WriteBytes(real / "LintorQASpellerF1.cfg", Record(0, 7));
+    WriteBytes(real / "LintorQASpellerF1.cfg", SettingsRecord(0, 7));
     fs::create_directory_symlink(real, TmpDir.Lintor());
     Run({{1, u"x", u"Apfelq"}});
-    EXPECT_EQ(ReadBytes(real / "LintorQASpellerF1.cfg"), Record(0, 7));
+    EXPECT_EQ(ReadBytes(real / "LintorQASpellerF1.cfg"), SettingsRecord(0, 7));
     EXPECT_FALSE(fs::exists(real / "LintorQASpellerF1.cfg.items"));
 }
 
@@ -221,12 +165,10 @@ TEST_F(Protocol, UnloadsCleanlyAfterItsOwnWindowSystem) {
         for (int i = 0; i < 100; ++i)
             EXPECT_EQ(Segment(1, nullptr, nullptr, u"x", u"Apfelq", i), 0);
         End(1);
-        dlclose(Module);
-        Module = dlopen(LINTOR_BIN_DIR "/" LINTOR_QA_MODULE_NAME ".so", RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(Module, nullptr) << dlerror();
-        Begin = Resolve<TProcessBegin>("ProcessBegin");
-        Segment = Resolve<TProcessSegment>("ProcessSegment");
-        End = Resolve<TProcessEnd>("ProcessEnd");
+        M.Close();
+        M.Open();
+        ASSERT_NE(M.Handle, nullptr) << M.Error;
+        M.ExpectResolved({"ProcessBegin", "ProcessSegment", "ProcessEnd"});
     }
     setenv("LINTOR_REVIEW", "confirm", 1);
 }

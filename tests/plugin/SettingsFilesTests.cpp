@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "TestBytes.h"
 #include "TestFolder.h"
 #include "plugin/ULTSpellerFiles.h"
 
@@ -17,39 +18,6 @@ namespace fs = std::filesystem;
 using namespace Lintor;
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> values) {
-    std::string bytes;
-    for (int value : values)
-        bytes += static_cast<char>(value);
-    return bytes;
-}
-
-// The 16 leading bytes followed by zeros up to the given size.
-std::string Record(std::initializer_list<int> head, std::size_t size = 256) {
-    std::string bytes = Bytes(head);
-    bytes.resize(size, '\0');
-    return bytes;
-}
-
-std::string Utf16Le(std::u16string_view text) {
-    std::string bytes;
-    for (char16_t unit : text) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::u16string> Keys(const TUnknownWordList& list) {
     std::vector<std::u16string> keys;
