@@ -8,6 +8,63 @@
 
 namespace Lintor::Host {
 
+bool AppendCEscape(std::string_view text, std::size_t& position, std::string& out) {
+    const char e = text[position++];
+    switch (e) {
+    case 'n':
+        out += '\n';
+        break;
+    case 't':
+        out += '\t';
+        break;
+    case 'r':
+        out += '\r';
+        break;
+    case 'a':
+        out += '\a';
+        break;
+    case 'b':
+        out += '\b';
+        break;
+    case 'f':
+        out += '\f';
+        break;
+    case 'v':
+        out += '\v';
+        break;
+    case 'x': {
+        int value = 0, digits = 0;
+        while (position < text.size() && digits < 2 &&
+               std::isxdigit(static_cast<unsigned char>(text[position]))) {
+            char h = text[position++];
+            value = value * 16 + (std::isdigit(static_cast<unsigned char>(h))
+                                      ? h - '0'
+                                      : std::tolower(static_cast<unsigned char>(h)) - 'a' + 10);
+            ++digits;
+        }
+        if (digits == 0) {
+            return false;
+        }
+        out += static_cast<char>(value);
+        break;
+    }
+    default:
+        if (e >= '0' && e <= '7') {
+            int value = e - '0', digits = 1;
+            while (position < text.size() && digits < 3 && text[position] >= '0' &&
+                   text[position] <= '7') {
+                value = value * 8 + (text[position++] - '0');
+                ++digits;
+            }
+            out += static_cast<char>(value & 0xFF);
+        } else {
+            // \" \\ \? \' and, leniently, any other character stand for themselves.
+            out += e;
+        }
+    }
+    return true;
+}
+
 namespace {
 
 struct TPoMessage {
@@ -88,59 +145,8 @@ private:
             if (position >= line.size()) {
                 Fail("string without closing quote");
             }
-            char e = line[position++];
-            switch (e) {
-            case 'n':
-                out += '\n';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 'a':
-                out += '\a';
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'v':
-                out += '\v';
-                break;
-            case 'x': {
-                int value = 0, digits = 0;
-                while (position < line.size() && digits < 2 &&
-                       std::isxdigit(static_cast<unsigned char>(line[position]))) {
-                    char h = line[position++];
-                    value =
-                        value * 16 + (std::isdigit(static_cast<unsigned char>(h))
-                                          ? h - '0'
-                                          : std::tolower(static_cast<unsigned char>(h)) - 'a' + 10);
-                    ++digits;
-                }
-                if (digits == 0) {
-                    Fail("\\x without hex digits");
-                }
-                out += static_cast<char>(value);
-                break;
-            }
-            default:
-                if (e >= '0' && e <= '7') {
-                    int value = e - '0', digits = 1;
-                    while (position < line.size() && digits < 3 && line[position] >= '0' &&
-                           line[position] <= '7') {
-                        value = value * 8 + (line[position++] - '0');
-                        ++digits;
-                    }
-                    out += static_cast<char>(value & 0xFF);
-                } else {
-                    // \" \\ \? \' and, leniently, any other character stand for themselves.
-                    out += e;
-                }
+            if (!AppendCEscape(line, position, out)) {
+                Fail("\\x without hex digits");
             }
         }
         while (position < line.size() && std::isspace(static_cast<unsigned char>(line[position]))) {

@@ -12,4 +12,9 @@ namespace Lintor::Host {
 // for malformed entries and for an unknown charset.
 TBilingualFile ReadPoFile(const std::string& path, std::string_view text);
 
+// Decodes the C escape whose letter (the character after the backslash) is at the position,
+// which is inside the text: appends its character and moves the position past the escape.
+// False, with nothing appended, for \x without hex digits.
+bool AppendCEscape(std::string_view text, std::size_t& position, std::string& out);
+
 } // namespace Lintor::Host
