@@ -6,22 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "PoFormat.h"
+
 namespace LintorBench {
 
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // The literal of a line such as  msgid "text" : the part between the outer quotes.
 bool QuotedPart(std::string_view line, std::string_view& inside) {
@@ -39,57 +28,13 @@ bool QuotedPart(std::string_view line, std::string_view& inside) {
 std::string UnescapeC(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\\' || i + 1 >= text.size()) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i++];
+        if (c != '\\' || i >= text.size()) {
             out += c;
-            continue;
-        }
-        const char e = text[++i];
-        switch (e) {
-        case 'n':
-            out += '\n';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        case 'a':
-            out += '\a';
-            break;
-        case 'b':
-            out += '\b';
-            break;
-        case 'f':
-            out += '\f';
-            break;
-        case 'v':
-            out += '\v';
-            break;
-        case 'x': {
-            int value = 0;
-            int digits = 0;
-            while (i + 1 < text.size() && HexValue(text[i + 1]) >= 0 && digits < 2) {
-                value = value * 16 + HexValue(text[++i]);
-                ++digits;
-            }
-            out += digits ? static_cast<char>(value) : 'x';
-            break;
-        }
-        default:
-            if (e >= '0' && e <= '7') {
-                int value = e - '0';
-                for (int k = 0;
-                     k < 2 && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '7';
-                     ++k) {
-                    value = value * 8 + (text[++i] - '0');
-                }
-                out += static_cast<char>(value);
-            } else {
-                out += e; // \" \\ \' \?
-            }
+        } else if (!Lintor::Host::AppendCEscape(text, i, out)) {
+            out += 'x'; // \x without hex digits
         }
     }
     return out;
