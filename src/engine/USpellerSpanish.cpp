@@ -67,6 +67,9 @@ std::int32_t TSpellerSpanish::CheckSegment(const TSegmentData& segment, std::uin
         const bool isAbbreviation = token.Flags & wfAbbreviation;
         if (!isAbbreviation && (token.Length <= 0 || (token.Flags & excluded)))
             continue;
+        // A middle dot sets no character bit: a word of middle dots alone holds nothing to check.
+        if (!isAbbreviation && !(token.Flags & (wfInitialUpper | wfInnerUpper | wfLower | wfDigit)))
+            continue;
         ++wordCount;
 
         std::u16string word(list.WordText(token));

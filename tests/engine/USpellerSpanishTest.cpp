@@ -56,6 +56,8 @@ const TCase Cases[] = {
     {"umlaut lower-cased", 0, u"", u"ÄRGER", {}, 1},
     {"lower-case form never capitalised", 0, u"", u"das haus", {u"haus"}, 2},
     {"tags, numbers, punctuation not counted", 0, u"", u"<b>Haus</b>, 42 Häuser; (Tür)", {}, 3},
+    {"lone middle dot is no word", 0, u"", u"Start · Ende", {}, 2},
+    {"middle dot inside a word", 0, u"", u"Start·Endee", {u"Start·Endee"}, 1},
 
     // 1: words with digits
     {"digit word checked", 0, u"", u"Das Haus2 brennt", {u"Haus2"}, 3},
