@@ -150,13 +150,8 @@ bool TProgressDialog::SegmentReceived() {
     std::int32_t n = SegmentCount++;
     if (n % 16 == 0)
         return false;
-    std::uint32_t t = TickCount();
-    if (!IsVisible() && TickAfter(t, ShowTime))
-        Show();
-    if (!IsVisible() || !TickAfter(t, NextUpdateTime))
+    if (!ShowAndRefreshWhenDue())
         return false;
-    NextUpdateTime = t + 1000;
-    UpdateCounters();
     ProcessPendingMessages();
     return true;
 }
@@ -175,6 +170,10 @@ bool TProgressDialog::SegmentChecked(bool hasErrors, std::int32_t words, std::in
     // The Cancel button may have been pressed just now.
     if (FCancelled)
         return false;
+    return ShowAndRefreshWhenDue();
+}
+
+bool TProgressDialog::ShowAndRefreshWhenDue() {
     std::uint32_t t = TickCount();
     if (!IsVisible() && TickAfter(t, ShowTime))
         Show();

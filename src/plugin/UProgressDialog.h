@@ -39,6 +39,10 @@ public:
     std::uint32_t NextUpdateTime = 0;
 
 private:
+    // Shows the window once its hidden time is over and refreshes the numbers at most once a
+    // second; true when they were refreshed.
+    bool ShowAndRefreshWhenDue();
+
     bool FCancelled = false;
     TTickSource TickCount;
     struct TWindow; // the Qt window, when one may be shown

@@ -37,6 +37,25 @@ std::uint8_t ValidMode(std::uint8_t mode) {
     return mode == FalseAlarmsMode ? FalseAlarmsMode : MisspellingsMode;
 }
 
+// Removes the marked items of a list; Focus stays on its item, or becomes -1 when that went.
+template <typename T>
+void EraseMarked(std::vector<T>& items, const std::vector<bool>& marks, int& focus) {
+    std::vector<T> kept;
+    int newFocus = focus;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        if (i < static_cast<int>(marks.size()) && marks[i]) {
+            if (i == focus)
+                newFocus = -1;
+            else if (i < focus && newFocus >= 0)
+                --newFocus;
+        } else {
+            kept.push_back(std::move(items[i]));
+        }
+    }
+    items = std::move(kept);
+    focus = newFocus;
+}
+
 } // namespace
 
 bool IsUpperCaseWord(std::u16string_view text) {
@@ -109,20 +128,7 @@ void TWordListRows::DeleteRow(int row) {
 }
 
 void TWordListRows::DeleteMarked(const std::vector<bool>& marks) {
-    std::vector<bool> kept;
-    int focused = Focused;
-    for (int row = 0; row < RowCount(); ++row) {
-        if (row < static_cast<int>(marks.size()) && marks[row]) {
-            if (row == Focused)
-                focused = -1;
-            else if (row < Focused && focused >= 0)
-                --focused;
-        } else {
-            kept.push_back(Marks[row]);
-        }
-    }
-    Marks = std::move(kept);
-    Focused = focused;
+    EraseMarked(Marks, marks, Focused);
 }
 
 // TExcludedList
@@ -162,20 +168,7 @@ void TExcludedList::InsertAll(std::vector<TEntry> entries) {
 }
 
 void TExcludedList::DeleteMarked(const std::vector<bool>& marks) {
-    std::vector<TEntry> kept;
-    int current = Current;
-    for (int i = 0; i < Count(); ++i) {
-        if (i < static_cast<int>(marks.size()) && marks[i]) {
-            if (i == Current)
-                current = -1;
-            else if (i < Current && current >= 0)
-                --current;
-        } else {
-            kept.push_back(std::move(Entries[i]));
-        }
-    }
-    Entries = std::move(kept);
-    Current = current;
+    EraseMarked(Entries, marks, Current);
 }
 
 void TExcludedList::Delete(int index) {
