@@ -41,35 +41,47 @@ const std::u16string& TUnknownWord::GetKey() {
     return Key;
 }
 
+const std::vector<TUnknownWordList::TEntry>& TUnknownWordList::Sorted() const {
+    if (Pending.empty())
+        return Items;
+    auto before = [](const TEntry& a, const TEntry& b) { return a.CollationKey < b.CollationKey; };
+    std::sort(Pending.begin(), Pending.end(), before);
+    auto middle = static_cast<std::ptrdiff_t>(Items.size());
+    Items.insert(Items.end(), std::make_move_iterator(Pending.begin()),
+                 std::make_move_iterator(Pending.end()));
+    Pending.clear();
+    std::inplace_merge(Items.begin(), Items.begin() + middle, Items.end(), before);
+    return Items;
+}
+
 bool TUnknownWordList::Find(std::u16string_view key, int& index) const {
-    int low = 0;
-    int high = Count() - 1;
-    while (low <= high) {
-        int middle = low + (high - low) / 2;
-        int order = Platform::CompareText(Items[middle].Key, key);
-        if (order == 0) {
-            index = middle;
-            return true;
-        }
-        if (order < 0)
-            low = middle + 1;
-        else
-            high = middle - 1;
-    }
-    index = low;
-    return false;
+    const std::vector<TEntry>& items = Sorted();
+    std::string collationKey = Platform::CollationKey(key);
+    auto at = std::lower_bound(
+        items.begin(), items.end(), collationKey,
+        [](const TEntry& entry, const std::string& value) { return entry.CollationKey < value; });
+    index = static_cast<int>(at - items.begin());
+    return at != items.end() && at->CollationKey == collationKey;
+}
+
+TUnknownWord* TUnknownWordList::File(std::u16string key, std::string collationKey,
+                                     std::unique_ptr<TUnknownWord> word) {
+    TUnknownWord* filed = word.get();
+    ByCollationKey.emplace(collationKey, filed);
+    Pending.push_back(TEntry{std::move(key), std::move(collationKey), std::move(word)});
+    return filed;
 }
 
 TUnknownWord* TUnknownWordList::AddWord(std::u16string_view word, const TSegmentData* segment) {
     std::u16string key = WordKey(word);
-    int index = 0;
+    std::string collationKey = Platform::CollationKey(key);
     TUnknownWord* target;
-    if (Find(key, index)) {
-        target = Items[index].Word.get();
+    if (auto found = ByCollationKey.find(collationKey); found != ByCollationKey.end()) {
+        target = found->second;
     } else {
         auto created = std::make_unique<TUnknownWord>(std::u16string(word));
-        target = created.get();
-        Items.insert(Items.begin() + index, TEntry{target->GetKey(), std::move(created)});
+        created->GetKey();
+        target = File(std::move(key), std::move(collationKey), std::move(created));
     }
     if (target->Text != word)
         target->Text = target->GetKey();
@@ -82,24 +94,31 @@ void TUnknownWordList::InsertWord(std::unique_ptr<TUnknownWord> word) {
     if (!word)
         return;
     std::u16string key = word->GetKey();
-    int index = 0;
-    if (Find(key, index)) {
+    std::string collationKey = Platform::CollationKey(key);
+    if (auto found = ByCollationKey.find(collationKey); found != ByCollationKey.end()) {
         // Never two entries under one key: the instances join the entry already there.
-        auto& segments = Items[index].Word->Segments;
+        auto& segments = found->second->Segments;
         segments.insert(segments.end(), word->Segments.begin(), word->Segments.end());
         return;
     }
-    Items.insert(Items.begin() + index, TEntry{std::move(key), std::move(word)});
+    File(std::move(key), std::move(collationKey), std::move(word));
 }
 
 std::unique_ptr<TUnknownWord> TUnknownWordList::Extract(int index) {
     if (index < 0 || index >= Count())
         return nullptr;
-    std::unique_ptr<TUnknownWord> word = std::move(Items[index].Word);
+    Sorted();
+    TEntry& entry = Items[index];
+    ByCollationKey.erase(entry.CollationKey);
+    std::unique_ptr<TUnknownWord> word = std::move(entry.Word);
     Items.erase(Items.begin() + index);
     return word;
 }
 
-void TUnknownWordList::Clear() { Items.clear(); }
+void TUnknownWordList::Clear() {
+    ByCollationKey.clear();
+    Pending.clear();
+    Items.clear();
+}
 
 } // namespace Lintor

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Core data of a check run: the segments as the host sent them, the unknown words with their
@@ -47,6 +48,9 @@ private:
 };
 
 // Words sorted by key under the locale's case-sensitive collation; owns its words.
+//
+// New words are first filed by collation key only and put in order on the next access by
+// index, so that a run adding thousands of new words does not shift the list for each one.
 class TUnknownWordList {
 public:
     TUnknownWordList() = default;
@@ -61,9 +65,9 @@ public:
     // Removes entry Index and hands its word to the caller.
     std::unique_ptr<TUnknownWord> Extract(int index);
 
-    int Count() const { return static_cast<int>(Items.size()); }
-    const std::u16string& Keys(int index) const { return Items[index].Key; }
-    TUnknownWord* Words(int index) const { return Items[index].Word.get(); }
+    int Count() const { return static_cast<int>(Items.size() + Pending.size()); }
+    const std::u16string& Keys(int index) const { return Sorted()[index].Key; }
+    TUnknownWord* Words(int index) const { return Sorted()[index].Word.get(); }
 
     // Binary search; Index is the entry's index, or the insertion point when not found.
     bool Find(std::u16string_view key, int& index) const;
@@ -72,9 +76,17 @@ public:
 private:
     struct TEntry {
         std::u16string Key;
+        std::string CollationKey;
         std::unique_ptr<TUnknownWord> Word;
     };
-    std::vector<TEntry> Items;
+
+    TUnknownWord* File(std::u16string key, std::string collationKey,
+                       std::unique_ptr<TUnknownWord> word);
+    const std::vector<TEntry>& Sorted() const;
+
+    mutable std::vector<TEntry> Items;   // in collation order
+    mutable std::vector<TEntry> Pending; // filed, not yet in order
+    std::unordered_map<std::string, TUnknownWord*> ByCollationKey; // every entry
 };
 
 // The engine's suggestions for a word.

@@ -103,6 +103,31 @@ int CompareText(std::u16string_view a, std::u16string_view b) {
     return Collate(Services().CaseSensitive.get(), a, b);
 }
 
+std::string CollationKey(std::u16string_view text) {
+    const icu::Collator* collator = Services().CaseSensitive.get();
+    std::string key;
+    if (!collator) {
+        // Code-unit order: each unit as two bytes, high byte first.
+        for (char16_t unit : text) {
+            key += static_cast<char>(unit >> 8);
+            key += static_cast<char>(unit & 0xFF);
+        }
+        return key;
+    }
+    key.resize(text.size() * 4 + 16);
+    auto length = static_cast<int32_t>(text.size());
+    int32_t needed = collator->getSortKey(text.data(), length,
+                                          reinterpret_cast<uint8_t*>(key.data()),
+                                          static_cast<int32_t>(key.size()));
+    if (needed > static_cast<int32_t>(key.size())) {
+        key.resize(static_cast<size_t>(needed));
+        needed = collator->getSortKey(text.data(), length, reinterpret_cast<uint8_t*>(key.data()),
+                                      needed);
+    }
+    key.resize(static_cast<size_t>(needed > 0 ? needed : 0));
+    return key;
+}
+
 int CompareTextIgnoreCase(std::u16string_view a, std::u16string_view b) {
     return Collate(Services().IgnoreCase.get(), a, b);
 }

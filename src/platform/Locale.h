@@ -18,6 +18,9 @@ std::string CollationLocaleName();
 
 // Case-sensitive linguistic comparison (tertiary strength, lower case first): -1, 0 or 1.
 int CompareText(std::u16string_view a, std::u16string_view b);
+// The collation key of a text under CompareText: byte-wise order of two keys (as unsigned
+// bytes) is the collation order, and equal keys mean texts the collation calls equal.
+std::string CollationKey(std::u16string_view text);
 // The same collation ignoring case (secondary strength): the order of a sorted list box.
 int CompareTextIgnoreCase(std::u16string_view a, std::u16string_view b);
 

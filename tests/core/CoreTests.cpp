@@ -108,6 +108,38 @@ TEST_F(WordListTest, ExtractAndInsertMoveAWordWithItsInstances) {
     EXPECT_EQ(other.Words(0)->Segments, (std::vector<const TSegmentData*>{&S1, &S2}));
 }
 
+TEST_F(WordListTest, OrderHoldsWhileAddsReadsAndExtractsInterleave) {
+    // Random words over letters that differ in case, accents and base letter.
+    const std::u16string letters = u"aAäÄbBoOöÖsßzZ";
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    std::vector<std::u16string> added;
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 300; ++i) {
+            std::u16string word;
+            for (std::uint32_t n = 1 + next() % 4; n > 0; --n)
+                word += letters[next() % letters.size()];
+            List.AddWord(word, &S1);
+            added.push_back(word);
+        }
+        // Reading in between puts the new words in order.
+        for (int i = 1; i < List.Count(); ++i)
+            ASSERT_LT(Platform::CompareText(List.Keys(i - 1), List.Keys(i)), 0) << i;
+        int index = -1;
+        ASSERT_TRUE(List.Find(WordKey(added.back()), index));
+        EXPECT_EQ(List.Keys(index), WordKey(added.back()));
+        std::unique_ptr<TUnknownWord> extracted = List.Extract(index);
+        EXPECT_FALSE(List.Find(extracted->GetKey(), index));
+        List.InsertWord(std::move(extracted));
+        EXPECT_TRUE(List.Find(WordKey(added.back()), index));
+    }
+    // Every occurrence counted once, under the one entry of its key.
+    size_t instances = 0;
+    for (int i = 0; i < List.Count(); ++i)
+        instances += List.Words(i)->Segments.size();
+    EXPECT_EQ(instances, added.size());
+}
+
 TEST_F(WordListTest, KeyIsCachedWhenTextChanges) {
     TUnknownWord word(u"Haus");
     EXPECT_EQ(word.GetKey(), u"haus");
