@@ -84,8 +84,8 @@ private:
                        std::unique_ptr<TUnknownWord> word);
     const std::vector<TEntry>& Sorted() const;
 
-    mutable std::vector<TEntry> Items;   // in collation order
-    mutable std::vector<TEntry> Pending; // filed, not yet in order
+    mutable std::vector<TEntry> Items;                             // in collation order
+    mutable std::vector<TEntry> Pending;                           // filed, not yet in order
     std::unordered_map<std::string, TUnknownWord*> ByCollationKey; // every entry
 };
 
