@@ -38,18 +38,18 @@ typedef uint_least16_t LintorChar16;
 
 /* The declaration block: 1040 bytes. */
 typedef struct TDeclareInfoBlock {
-    uint16_t Reserved0;          /* 0 */
-    LintorChar16 Title[256];     /* NUL-terminated, at most 255 units */
+    uint16_t Reserved0;      /* 0 */
+    LintorChar16 Title[256]; /* NUL-terminated, at most 255 units */
     LintorChar16 Description[256];
-    uint8_t Reserved1026[6];     /* 0 */
+    uint8_t Reserved1026[6]; /* 0 */
     int32_t Param1;
     int32_t Param2;
 } TDeclareInfoBlock;
 
 /* One result: a reported word instance. The same record is reused by every result call. */
 typedef struct TQAResultInfo {
-    const LintorChar16* WordText; /* the reported word (its key), valid until ProcessEnd */
-    int32_t SegmentId;            /* as passed to ProcessSegment */
+    const LintorChar16* WordText;  /* the reported word (its key), valid until ProcessEnd */
+    int32_t SegmentId;             /* as passed to ProcessSegment */
     const LintorChar16* ExtraText; /* always points at ExtraTextBuffer: an empty text */
     LintorChar16 ExtraTextBuffer;  /* 0 */
     int32_t Reserved1;             /* -1 */
@@ -97,8 +97,7 @@ typedef const char*(LINTOR_QA_CALL* TGetFunctionName)(int32_t);
 typedef TQAResultInfo*(LINTOR_QA_CALL* TGetNextResult)(int32_t);
 typedef TQAResultInfo*(LINTOR_QA_CALL* TGetFirstResult)(int32_t);
 typedef int32_t(LINTOR_QA_CALL* TProcessSegment)(int32_t, const char*, const char*,
-                                                 const LintorChar16*, const LintorChar16*,
-                                                 int32_t);
+                                                 const LintorChar16*, const LintorChar16*, int32_t);
 typedef void(LINTOR_QA_CALL* TProcessEnd)(int32_t);
 typedef void(LINTOR_QA_CALL* TProcessBegin)(int32_t, uint32_t);
 typedef void(LINTOR_QA_CALL* TSetConfigFile)(const char*);

@@ -8,8 +8,36 @@
 namespace Lintor::Platform {
 
 enum class TCategory : std::uint8_t {
-    Cn, Lu, Ll, Lt, Lm, Lo, Mn, Mc, Me, Nd, Nl, No, Zs, Zl, Zp, Cc, Cf, Co, Cs,
-    Pd, Ps, Pe, Pc, Po, Pi, Pf, Sm, Sc, Sk, So
+    Cn,
+    Lu,
+    Ll,
+    Lt,
+    Lm,
+    Lo,
+    Mn,
+    Mc,
+    Me,
+    Nd,
+    Nl,
+    No,
+    Zs,
+    Zl,
+    Zp,
+    Cc,
+    Cf,
+    Co,
+    Cs,
+    Pd,
+    Ps,
+    Pe,
+    Pc,
+    Po,
+    Pi,
+    Pf,
+    Sm,
+    Sc,
+    Sk,
+    So
 };
 
 // Class bits, looked up once per code unit from a table built on first use.
@@ -30,17 +58,41 @@ enum TCharClassBits : std::uint16_t {
 TCategory CharCategory(char16_t c);
 std::uint16_t CharClasses(char16_t c);
 
-inline bool IsLetter(char16_t c) { return CharClasses(c) & ccLetter; }
-inline bool IsUpperLetter(char16_t c) { return CharClasses(c) & ccUpper; }
-inline bool IsLowerLetter(char16_t c) { return CharClasses(c) & ccLower; }
-inline bool IsDecimalDigit(char16_t c) { return CharClasses(c) & ccDigit; }
-inline bool IsLetterOrDigit(char16_t c) { return CharClasses(c) & (ccLetter | ccDigit); }
-inline bool IsPunctuation(char16_t c) { return CharClasses(c) & ccPunctuation; }
-inline bool IsSymbol(char16_t c) { return CharClasses(c) & ccSymbol; }
-inline bool IsSeparator(char16_t c) { return CharClasses(c) & ccSeparator; }
-inline bool IsWhiteSpace(char16_t c) { return CharClasses(c) & ccWhiteSpace; }
-inline bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-inline bool IsHexDigit(char16_t c) { return CharClasses(c) & ccHexDigit; }
-inline bool IsBreakChar(char16_t c) { return CharClasses(c) & ccBreak; }
+inline bool IsLetter(char16_t c) {
+    return CharClasses(c) & ccLetter;
+}
+inline bool IsUpperLetter(char16_t c) {
+    return CharClasses(c) & ccUpper;
+}
+inline bool IsLowerLetter(char16_t c) {
+    return CharClasses(c) & ccLower;
+}
+inline bool IsDecimalDigit(char16_t c) {
+    return CharClasses(c) & ccDigit;
+}
+inline bool IsLetterOrDigit(char16_t c) {
+    return CharClasses(c) & (ccLetter | ccDigit);
+}
+inline bool IsPunctuation(char16_t c) {
+    return CharClasses(c) & ccPunctuation;
+}
+inline bool IsSymbol(char16_t c) {
+    return CharClasses(c) & ccSymbol;
+}
+inline bool IsSeparator(char16_t c) {
+    return CharClasses(c) & ccSeparator;
+}
+inline bool IsWhiteSpace(char16_t c) {
+    return CharClasses(c) & ccWhiteSpace;
+}
+inline bool IsAsciiDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+inline bool IsHexDigit(char16_t c) {
+    return CharClasses(c) & ccHexDigit;
+}
+inline bool IsBreakChar(char16_t c) {
+    return CharClasses(c) & ccBreak;
+}
 
 } // namespace Lintor::Platform

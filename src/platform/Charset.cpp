@@ -53,7 +53,9 @@ TCharsetConverter::TCharsetConverter(const char* charsetName) : Impl(std::make_u
 
 TCharsetConverter::~TCharsetConverter() = default;
 
-bool TCharsetConverter::IsValid() const { return Impl->Converter != nullptr; }
+bool TCharsetConverter::IsValid() const {
+    return Impl->Converter != nullptr;
+}
 
 std::string TCharsetConverter::FromUtf16(std::u16string_view text) const {
     if (!Impl->Converter || text.empty())
@@ -63,9 +65,9 @@ std::string TCharsetConverter::FromUtf16(std::u16string_view text) const {
                            text.size(), ucnv_getMaxCharSize(Impl->Converter))),
                        '\0');
     UErrorCode status = U_ZERO_ERROR;
-    int32_t length = ucnv_fromUChars(Impl->Converter, result.data(),
-                                     static_cast<int32_t>(result.size()), text.data(),
-                                     static_cast<int32_t>(text.size()), &status);
+    int32_t length =
+        ucnv_fromUChars(Impl->Converter, result.data(), static_cast<int32_t>(result.size()),
+                        text.data(), static_cast<int32_t>(text.size()), &status);
     if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
         return {};
     result.resize(static_cast<size_t>(length));
@@ -88,9 +90,13 @@ std::u16string TCharsetConverter::ToUtf16(std::string_view text) const {
     return result;
 }
 
-std::u16string AnsiToUtf16(std::string_view text) { return AnsiConverter().ToUtf16(text); }
+std::u16string AnsiToUtf16(std::string_view text) {
+    return AnsiConverter().ToUtf16(text);
+}
 
-std::string Utf16ToAnsi(std::u16string_view text) { return AnsiConverter().FromUtf16(text); }
+std::string Utf16ToAnsi(std::u16string_view text) {
+    return AnsiConverter().FromUtf16(text);
+}
 
 std::string Utf16ToUtf8(std::u16string_view text) {
     if (text.empty())

@@ -97,7 +97,9 @@ void SetLocaleOverride(std::optional<std::string> name) {
     Services().Build();
 }
 
-std::string CollationLocaleName() { return Services().CollationName; }
+std::string CollationLocaleName() {
+    return Services().CollationName;
+}
 
 int CompareText(std::u16string_view a, std::u16string_view b) {
     return Collate(Services().CaseSensitive.get(), a, b);
@@ -116,9 +118,9 @@ std::string CollationKey(std::u16string_view text) {
     }
     key.resize(text.size() * 4 + 16);
     auto length = static_cast<int32_t>(text.size());
-    int32_t needed = collator->getSortKey(text.data(), length,
-                                          reinterpret_cast<uint8_t*>(key.data()),
-                                          static_cast<int32_t>(key.size()));
+    int32_t needed =
+        collator->getSortKey(text.data(), length, reinterpret_cast<uint8_t*>(key.data()),
+                             static_cast<int32_t>(key.size()));
     if (needed > static_cast<int32_t>(key.size())) {
         key.resize(static_cast<size_t>(needed));
         needed = collator->getSortKey(text.data(), length, reinterpret_cast<uint8_t*>(key.data()),
@@ -138,9 +140,8 @@ std::u16string LowerCase(std::u16string_view text) {
     const std::string& locale = Services().CaseName;
     std::u16string result(text.size(), u'\0');
     UErrorCode status = U_ZERO_ERROR;
-    int32_t length =
-        u_strToLower(result.data(), static_cast<int32_t>(result.size()), text.data(),
-                     static_cast<int32_t>(text.size()), locale.c_str(), &status);
+    int32_t length = u_strToLower(result.data(), static_cast<int32_t>(result.size()), text.data(),
+                                  static_cast<int32_t>(text.size()), locale.c_str(), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         result.assign(static_cast<size_t>(length), u'\0');
         status = U_ZERO_ERROR;

@@ -15,10 +15,9 @@ namespace Lintor {
 struct TQAPluginFunctionInfo {
     using TOnBegin = std::function<void(std::uint32_t param)>;
     using TOnEnd = std::function<void()>;
-    using TOnSegment =
-        std::function<std::int32_t(const char* sourceA, const char* targetA,
-                                   const char16_t* sourceW, const char16_t* targetW,
-                                   std::int32_t segmentId)>;
+    using TOnSegment = std::function<std::int32_t(const char* sourceA, const char* targetA,
+                                                  const char16_t* sourceW, const char16_t* targetW,
+                                                  std::int32_t segmentId)>;
     using TOnResult = std::function<TQAResultInfo*()>;
 
     std::string Name; // 8-bit, the process charset

@@ -64,8 +64,8 @@ TEST_F(WordListTest, UpperCaseWordsAreSeparateEntriesInCollationOrder) {
     List.AddWord(u"Zebra", &S1);
     List.AddWord(u"Äpfel", &S1);
     List.AddWord(u"Apfel", &S1);
-    EXPECT_EQ(Keys(), (std::vector<std::u16string>{u"apfel", u"äpfel", u"haus", u"HAUS",
-                                                   u"iphone", u"IPHONE", u"zebra"}));
+    EXPECT_EQ(Keys(), (std::vector<std::u16string>{u"apfel", u"äpfel", u"haus", u"HAUS", u"iphone",
+                                                   u"IPHONE", u"zebra"}));
     int index = -1;
     EXPECT_TRUE(List.Find(u"HAUS", index));
     EXPECT_EQ(index, 3);

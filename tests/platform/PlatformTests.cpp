@@ -51,8 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         TClassCase{0x0085, TCategory::Cc, ccWhiteSpace},
         TClassCase{0x00A0, TCategory::Zs, ccSeparator | ccWhiteSpace},
         TClassCase{0x2028, TCategory::Zl, ccSeparator | ccWhiteSpace},
-        TClassCase{0x0000, TCategory::Cc, 0},
-        TClassCase{0xD800, TCategory::Cs, 0}));
+        TClassCase{0x0000, TCategory::Cc, 0}, TClassCase{0xD800, TCategory::Cs, 0}));
 
 class LocaleTest : public testing::Test {
 protected:
