@@ -1,0 +1,4 @@
+/* The public header compiles as C too, with its size assertions. */
+#include "lintor/qa_plugin.h"
+
+size_t LintorHeaderCheckSize(void) { return sizeof(TDeclareInfoBlock) + sizeof(TQAResultInfo); }
