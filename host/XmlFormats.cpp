@@ -295,7 +295,8 @@ void ReadXliff20(TReaderContext& context, const pugi::xml_node& root) {
             std::string id = unitId;
             if (segmentCount > 1) {
                 std::string segmentId = child.attribute("id").value();
-                id += "/" + (segmentId.empty() ? std::to_string(index) : segmentId);
+                id += '/';
+                id += segmentId.empty() ? std::to_string(index) : segmentId;
             }
             auto target = Child(child, "target");
             if (target) {

@@ -18,7 +18,6 @@ echo "large.xlf: $(du -h "$work/large.xlf" | cut -f1)"
 export TMPDIR=$work/tmp
 "$build/bin/lintor" settings --mode false-alarms --clear-words >/dev/null
 status=0
-"$build/bin/lintor" check --batch --timing --format csv --output "$work/large.csv" \
-  "$work/large.xlf" || status=$?
+"$build/bin/lintor" check --batch --timing --output "$work/large.txt" "$work/large.xlf" || status=$?
 [ "$status" -le 1 ] || exit "$status"
-echo "reported instances: $(($(wc -l <"$work/large.csv") - 1))"
+tail -n 1 "$work/large.txt"
