@@ -1,9 +1,11 @@
 // lintor: runs the German spell-check plug-in over translation files, as a QA host would.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,7 @@ namespace {
 
 const char* UsageText =
     "usage: lintor check [--batch] [--format text|json|csv] [--output FILE] [--plugin PATH]\n"
-    "                    [--timing] FILE...\n"
+    "                    [--timing] FILE...   (- reads standard input)\n"
     "       lintor info [--plugin PATH]\n"
     "       lintor settings [--mode false-alarms|misspellings] [--exclude NAME]...\n"
     "                       [--include NAME]... [--options N] [--defaults] [--clear-words]\n"
@@ -38,6 +40,22 @@ bool HasValue(const char* name) {
 
 std::string Utf8(const std::u16string& text) {
     return Lintor::Platform::Utf16ToUtf8(text);
+}
+
+// The name standard input goes by in reports and messages.
+const char* StandardInputName = "<stdin>";
+
+// "-" reads standard input; without an extension its content alone picks the format.
+TBilingualFile ReadInputFile(const std::string& path) {
+    if (path != "-") {
+        return ReadBilingualFile(path);
+    }
+    std::ostringstream content;
+    content << std::cin.rdbuf();
+    if (std::cin.bad()) {
+        throw TReadError(StandardInputName, 0, "cannot read standard input");
+    }
+    return ParseBilingualFile(StandardInputName, content.str());
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -194,6 +212,10 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
         std::cerr << "lintor check: no file to check (lintor check [options] FILE...)\n";
         return 2;
     }
+    if (std::count(parsed.Files.begin(), parsed.Files.end(), "-") > 1) {
+        std::cerr << "lintor check: - (standard input) can be read only once\n";
+        return 2;
+    }
     if (parsed.Batch) {
         Lintor::Platform::SetEnvironmentVariable("LINTOR_REVIEW", "confirm");
     }
@@ -212,7 +234,7 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
     bool failed = false;
     for (const auto& path : parsed.Files) {
         try {
-            files.push_back(ReadBilingualFile(path));
+            files.push_back(ReadInputFile(path));
         } catch (const TReadError& error) {
             std::cerr << "lintor: " << error.what() << "\n";
             failed = true;

@@ -109,6 +109,33 @@ TEST(FileReaderTest, TsvWithAndWithoutIdentifierColumn) {
     ExpectSegments(two, {{"", 1, "Haus", "House"}, {"", 2, "Baum", "Tree"}});
 }
 
+// Quoted fields as spreadsheet programs write them; a segment's line is its row's first line.
+TEST(FileReaderTest, TsvQuotedFields) {
+    struct TCase {
+        std::string Content;
+        std::vector<TExpected> Expected;
+    };
+    std::vector<TCase> cases = {
+        {"k1\t\"a\tb\"\t\"Haus\tTür\"\n", {{"k1", 1, "Haus\tTür", "a\tb"}}},
+        {"k1\tx\t\"Zeile eins\nZeile zwei\"\nk2\ty\tBaum\n",
+         {{"k1", 1, "Zeile eins\nZeile zwei", "x"}, {"k2", 3, "Baum", "y"}}},
+        {"\"Er sagt \"\"Hallo\"\"\"\t\"\"\"Hallo\"\", sagt sie\"\n",
+         {{"", 1, "\"Hallo\", sagt sie", "Er sagt \"Hallo\""}}},
+        // A quote inside an unquoted field is an ordinary character.
+        {"5\" screen\tEin 5\"-Bildschirm \"\"x\n",
+         {{"", 1, "Ein 5\"-Bildschirm \"\"x", "5\" screen"}}},
+        // A quoted header, a quoted empty target (skipped), CRLF rows, a multi-line id.
+        {"\"id\"\t\"source\"\t\"target\"\r\n\"a\r\nb\"\t\"x\"\t\"\"\r\nc\t\"y\"\t\"Dach\"\r\n",
+         {{"c", 4, "Dach", "y"}}},
+        // Text after the closing quote is kept.
+        {"x\t\"Haus\" am See\n", {{"", 1, "Haus am See", "x"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Content);
+        ExpectSegments(ParseBilingualFile("quoted.tsv", c.Content), c.Expected);
+    }
+}
+
 TEST(FileReaderTest, FormatFollowsContentBeforeExtension) {
     // An XLIFF file under a neutral name, a PO catalog without its extension, a TSV file.
     std::string xliff = "<xliff version='1.2'><file target-language='de'><body><trans-unit "
@@ -187,6 +214,12 @@ TEST(FileReaderTest, MalformedContentGivesReadErrors) {
          "unknown charset \"NO-SUCH-SET\""},
         {"a.tsv", "a\tb\tc\td\n", "a.tsv:1: expected 2 tab-separated columns"},
         {"a.tsv", "a\tb\n\nc\n", "a.tsv:3: expected 2 tab-separated columns as in the first row"},
+        {"a.tsv", "a\t\"b\nc\"\nd\n",
+         "a.tsv:3: expected 2 tab-separated columns as in the first row"},
+        // An unclosed quote names the line where its field began, not the row's or the last.
+        {"a.tsv", "a\tb\n\"x\ny\"\t\"open\nrest\n",
+         "a.tsv:3: malformed TSV: quoted field without closing quote"},
+        {"a.tsv", "a\t\"b\"\"\n", "a.tsv:1: malformed TSV: quoted field without closing quote"},
         {"a.xlf", "<root/>", "a.xlf:1: unknown format: an XML file with the root element <root>"},
         {"a.xlf", "not xml", "a.xlf: malformed XML"},
         {"a.tsv", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\t", 18),

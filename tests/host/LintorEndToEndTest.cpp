@@ -208,6 +208,31 @@ TEST_F(LintorEndToEndTest, JsonReportToAFile) {
         << json;
 }
 
+// "-" is standard input, its format found by content; quoted TSV fields keep tabs, line breaks
+// and quotes, and each instance keeps the first line of its row.
+TEST_F(LintorEndToEndTest, StandardInputWithQuotedTsvFields) {
+    FalseAlarmsMode();
+    auto run = Lintor("check --batch - <'" + Data("quoted.tsv") + "'");
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_EQ(Lines(run.Out), (std::vector<std::string>{
+                                  "dokumnet (1)",
+                                  "  <stdin>:2 [row-1]  Das \"⟦Dokumnet⟧\" ist offen.",
+                                  "einstelungen (1)",
+                                  "  <stdin>:3 [row-2]  Zeile eins\\nZeile zwei: ⟦Einstelungen⟧",
+                                  "geöfnet (1)",
+                                  "  <stdin>:6 [row-3]  Hier\\t⟦geöfnet⟧",
+                                  "3 words reported (3 instances) in 3 segments of 1 file",
+                              }));
+
+    // A PO catalog has no extension to go by either; a named file beside it keeps its name.
+    auto po = Lintor("check --batch --format csv - '" + Data("check.tsv") + "' <'" +
+                     Data("check.po") + "'");
+    EXPECT_EQ(po.Status, 1) << po.Err;
+    ExpectInstances(po.Out, {{"dokumnet", "1", "check.tsv", "row-1", "2"},
+                             {"dokumnete", "1", "<stdin>", "%d document[1]", "13"},
+                             {"einstelungen", "1", "<stdin>", "menu|Settings", "8"}});
+}
+
 TEST_F(LintorEndToEndTest, CleanFileExitsZero) {
     FalseAlarmsMode();
     auto run = Lintor("check --batch '" + Data("clean.xlf") + "'");
@@ -237,6 +262,7 @@ TEST_F(LintorEndToEndTest, UserErrorsGiveOneLineAndStatusTwo) {
     std::ofstream(Folder / "broken.po") << "msgid \"a\"\nmsgstr \"b\n";
     std::ofstream(Folder / "broken.xlf") << "<xliff version=\"1.2\">\n<file>\n</xliff>\n";
     std::ofstream(Folder / "notes.txt") << "no format here\n";
+    std::ofstream(Folder / "unclosed.tsv") << "a\tb\nc\t\"d\ne\n";
     struct TCase {
         std::string Arguments;
         std::string Message;
@@ -248,6 +274,9 @@ TEST_F(LintorEndToEndTest, UserErrorsGiveOneLineAndStatusTwo) {
         {"check --batch broken.xlf", "broken.xlf:3: malformed XML", ""},
         {"check --batch broken.po", "broken.po:2: malformed PO", ""},
         {"check --batch notes.txt", "notes.txt: unknown format", ""},
+        {"check --batch - <unclosed.tsv",
+         "<stdin>:2: malformed TSV: quoted field without closing quote", ""},
+        {"check --batch - - <unclosed.tsv", "- (standard input) can be read only once", ""},
         {"check --batch --plugin /nonexistent/module.so '" + Data("clean.xlf") + "'",
          "/nonexistent/module.so: plug-in module not found", ""},
         {"check --batch --plugin '" + bin + "/libhunspelldll.so' '" + Data("clean.xlf") + "'",
