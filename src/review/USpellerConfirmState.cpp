@@ -468,24 +468,14 @@ void TSpellerConfirmState::ApplyRemembered() {
     if (!remembered || remembered->Count() == 0 || UnknownWords.Count() == 0)
         return;
     // MoveToExcluded of each remembered word's row, in the remembered list's order.
-    std::unordered_map<std::u16string, int> rows = RowsByText();
-    std::vector<bool> marks(static_cast<std::size_t>(UnknownWords.Count()), false);
-    std::vector<TExcludedList::TEntry> entries;
+    std::unordered_map<std::u16string, int> rowsByText = RowsByText();
+    std::vector<int> rows;
     for (int i = 0; i < remembered->Count(); ++i) {
-        auto found = rows.find(remembered->Words(i)->Text);
-        if (found == rows.end() || marks[found->second])
-            continue;
-        marks[found->second] = true;
-        TUnknownWord* word = UnknownWords.Words(found->second);
-        entries.push_back({word->Text, word, true});
+        auto found = rowsByText.find(remembered->Words(i)->Text);
+        if (found != rowsByText.end())
+            rows.push_back(found->second);
     }
-    if (entries.empty())
-        return;
-    TRepaintLock lock(*this);
-    UnknownWords.DeleteMarked(marks);
-    WordListRows.DeleteMarked(marks);
-    ExcludedList.InsertAll(std::move(entries));
-    RowCountChanged();
+    MoveRowsToExcluded(rows);
 }
 
 void TSpellerConfirmState::ShowRunStatus() {
