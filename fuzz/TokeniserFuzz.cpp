@@ -14,16 +14,6 @@ using namespace Kelvo::Lang;
 
 namespace {
 
-class TLiteralWordList : public TKelWordList {
-public:
-    TLiteralWordList(std::u16string_view text, TKelWordOptions options) : TKelWordList(options) {
-        FLiteralRefinement = true;
-        if (!text.empty()) {
-            Parse(text);
-        }
-    }
-};
-
 void CheckCoverage(const TKelWordList& list, std::u16string_view text) {
     const std::size_t nul = text.find(u'\0');
     const auto end = static_cast<std::int32_t>(nul == text.npos ? text.size() : nul);

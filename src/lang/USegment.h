@@ -129,6 +129,17 @@ private:
     mutable std::unique_ptr<TRecogniser> FRecogniser;
 };
 
+// A list whose refinement walks the token list exactly as the passes are written: slow on
+// long runs, and the reference the fast refinement is checked against.
+class TLiteralWordList : public TKelWordList {
+public:
+    TLiteralWordList(std::u16string_view text, TKelWordOptions options) : TKelWordList(options) {
+        FLiteralRefinement = true;
+        if (!text.empty())
+            Parse(text);
+    }
+};
+
 inline std::u16string_view TKelWord::Text() const {
     return List ? List->WordText(*this) : std::u16string_view();
 }

@@ -16,16 +16,4 @@ std::string Difference(const Kelvo::Lang::TKelWordList& a, const Kelvo::Lang::TK
 
 std::string Describe(const Kelvo::Lang::TKelWordList& list);
 
-// A list whose refinement walks the token list exactly as the passes are written.
-class TLiteralWordList : public Kelvo::Lang::TKelWordList {
-public:
-    TLiteralWordList(std::u16string_view text, Kelvo::Lang::TKelWordOptions options)
-        : TKelWordList(options) {
-        FLiteralRefinement = true;
-        if (!text.empty()) {
-            Parse(text);
-        }
-    }
-};
-
 } // namespace LangTest
