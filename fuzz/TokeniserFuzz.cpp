@@ -5,49 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
+#include "TokenChecks.h"
 #include "lang/USegment.h"
 #include "lang/USegmentRecognise.h"
 
 using namespace Kelvo::Lang;
-
-namespace {
-
-void CheckCoverage(const TKelWordList& list, std::u16string_view text) {
-    const std::size_t nul = text.find(u'\0');
-    const auto end = static_cast<std::int32_t>(nul == text.npos ? text.size() : nul);
-    std::vector<TKelWord> words(list.begin(), list.end());
-    if (words.size() >= 2 && words.back().Start < words[words.size() - 2].Start) {
-        const TKelWord last = words.back();
-        words.pop_back();
-        if (last.Length != 1) {
-            std::abort();
-        }
-        std::size_t at = 0;
-        while (at < words.size() && words[at].Start < last.Start) {
-            ++at;
-        }
-        for (std::size_t i = at; i < words.size(); ++i) {
-            if (words[i].Kind != wkBlank) {
-                std::abort();
-            }
-        }
-        words.insert(words.begin() + static_cast<std::ptrdiff_t>(at), last);
-    }
-    std::int32_t pos = 0;
-    for (const TKelWord& w : words) {
-        if (w.Start != pos || w.Length <= 0 || w.List != &list) {
-            std::abort();
-        }
-        pos = w.End();
-    }
-    if (pos != end) {
-        std::abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
@@ -58,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(text.data(), data + 1, text.size() * 2);
 
     const TKelWordList list(text, options);
-    CheckCoverage(list, text);
+    if (!LangTest::CoverageFault(list, text).empty()) {
+        std::abort();
+    }
     for (const TKelWord& w : list) {
         // Every token's text lies inside the text.
         volatile std::size_t n = w.Text().size();
@@ -66,16 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (text.size() <= 48) {
         const TLiteralWordList literal(text, options);
-        if (literal.Count() != list.Count()) {
+        if (!LangTest::Difference(list, literal).empty()) {
             std::abort();
-        }
-        for (std::int32_t i = 0; i < list.Count(); ++i) {
-            const TKelWord& a = list[i];
-            const TKelWord& b = literal[i];
-            if (a.Start != b.Start || a.Length != b.Length || a.Kind != b.Kind ||
-                a.Flags != b.Flags || a.SentenceBreaks != b.SentenceBreaks) {
-                std::abort();
-            }
         }
     }
     // Sub-ranges straight into the recognisers, bounds included.

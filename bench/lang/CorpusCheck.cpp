@@ -2,11 +2,10 @@
 // text from its start to its first NUL in order (the final full stop that moves behind
 // trailing blanks excepted), and that the fast refinement gives exactly the tokens of the
 // passes walked as written.
-#include <algorithm>
 #include <cstdio>
 #include <string>
-#include <vector>
 
+#include "TokenChecks.h"
 #include "common/PoCatalog.h"
 #include "lang/USegment.h"
 #include "platform/Charset.h"
@@ -15,36 +14,10 @@ using namespace Kelvo::Lang;
 
 namespace {
 
-bool Covers(const TKelWordList& list, std::u16string_view text, bool& moved) {
-    const std::size_t nul = text.find(u'\0');
-    const auto end = static_cast<std::int32_t>(nul == text.npos ? text.size() : nul);
-    std::vector<TKelWord> words(list.begin(), list.end());
-    moved = false;
-    if (words.size() >= 2 && words.back().Start < words[words.size() - 2].Start) {
-        // The one exception: a final character placed behind trailing blanks.
-        const TKelWord last = words.back();
-        words.pop_back();
-        auto at = std::find_if(words.begin(), words.end(),
-                               [&](const TKelWord& w) { return w.Start > last.Start; });
-        for (auto it = at; it != words.end(); ++it) {
-            if (it->Kind != wkBlank) {
-                return false;
-            }
-        }
-        if (last.Length != 1) {
-            return false;
-        }
-        words.insert(at, last);
-        moved = true;
-    }
-    std::int32_t pos = 0;
-    for (const TKelWord& w : words) {
-        if (w.Start != pos || w.Length <= 0) {
-            return false;
-        }
-        pos = w.End();
-    }
-    return pos == end;
+// The one exception to in-order coverage: a final character placed behind trailing blanks.
+bool LastTokenMoved(const TKelWordList& list) {
+    const std::int32_t n = list.Count();
+    return n >= 2 && list[n - 1].Start < list[n - 2].Start;
 }
 
 std::string Utf8(std::u16string_view text) {
@@ -68,21 +41,12 @@ int main(int argc, char** argv) {
                 const TKelWordList list(text, options);
                 ++texts;
                 tokens += list.Count();
-                bool moved = false;
-                if (!Covers(list, text, moved)) {
-                    if (++uncovered <= 10) {
-                        std::printf("not covered: %s\n", Utf8(text).c_str());
-                    }
+                if (!LangTest::CoverageFault(list, text).empty() && ++uncovered <= 10) {
+                    std::printf("not covered: %s\n", Utf8(text).c_str());
                 }
-                movedStops += moved;
+                movedStops += LastTokenMoved(list);
                 const TLiteralWordList literal(text, options);
-                bool same = literal.Count() == list.Count();
-                for (std::int32_t i = 0; same && i < list.Count(); ++i) {
-                    const TKelWord& a = list[i];
-                    const TKelWord& b = literal[i];
-                    same = a.Start == b.Start && a.Length == b.Length && a.Kind == b.Kind &&
-                           a.Flags == b.Flags && a.SentenceBreaks == b.SentenceBreaks;
-                }
+                const bool same = LangTest::Difference(list, literal).empty();
                 if (!same && ++different <= 10) {
                     std::printf("refinement differs: %s\n", Utf8(text).c_str());
                 }
