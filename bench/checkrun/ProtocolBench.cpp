@@ -65,15 +65,19 @@ std::vector<std::u16string> Targets(std::int64_t count) {
     return targets;
 }
 
+void BeginAndCollect(TBenchDeclaration& declaration, const std::vector<std::u16string>& targets) {
+    declaration.BeginRun(0);
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        declaration.AddSegment(nullptr, nullptr, u"source", targets[i].c_str(),
+                               static_cast<std::int32_t>(i));
+}
+
 void BM_WholeRunWithoutEngine(benchmark::State& state) {
     TBenchFolder folder;
     TBenchDeclaration declaration;
     std::vector<std::u16string> targets = Targets(state.range(0));
     for (auto _ : state) {
-        declaration.BeginRun(0);
-        for (std::size_t i = 0; i < targets.size(); ++i)
-            declaration.AddSegment(nullptr, nullptr, u"source", targets[i].c_str(),
-                                   static_cast<std::int32_t>(i));
+        BeginAndCollect(declaration, targets);
         std::size_t results = 0;
         for (TQAResultInfo* r = declaration.FirstResult(); r; r = declaration.NextResult())
             ++results;
@@ -89,10 +93,7 @@ void BM_CollectSegments(benchmark::State& state) {
     TBenchDeclaration declaration;
     std::vector<std::u16string> targets = Targets(state.range(0));
     for (auto _ : state) {
-        declaration.BeginRun(0);
-        for (std::size_t i = 0; i < targets.size(); ++i)
-            declaration.AddSegment(nullptr, nullptr, u"source", targets[i].c_str(),
-                                   static_cast<std::int32_t>(i));
+        BeginAndCollect(declaration, targets);
         declaration.EndRun();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
