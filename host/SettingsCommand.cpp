@@ -32,6 +32,13 @@ const char* ModeMeaning(std::uint8_t mode) {
     }
 }
 
+const char* CoveringName(std::uint8_t bit) {
+    for (const auto& option : ExclusionOptions)
+        if (option.Bit == bit)
+            return option.Name;
+    return "";
+}
+
 void PrintSettings(const TStoredSettings& settings, std::ostream& out) {
     out << "Settings file: " << settings.FileName;
     if (!settings.FilePresent) {
@@ -43,12 +50,14 @@ void PrintSettings(const TStoredSettings& settings, std::ostream& out) {
     out << "Working mode:  " << int(settings.WorkingMode) << " " << ModeName(settings.WorkingMode)
         << ": " << ModeMeaning(settings.WorkingMode) << "\n";
     out << "Exclusions:    " << int(settings.Options) << "\n";
-    for (const auto& option : ExclusionOptions()) {
+    for (const auto& option : ExclusionOptions) {
         bool set = settings.Options & option.Bit;
-        // An UPPERCASE exclusion covers the one for UPPERCASE words found in the source.
-        bool covered = option.Bit == 16 && (settings.Options & 8);
-        out << "  [" << (set ? "x" : " ") << "] " << option.Caption << " (" << option.Name << ", "
-            << int(option.Bit) << ")" << (covered ? ", covered by uppercase" : "") << "\n";
+        bool covered = option.CoveredBy && (settings.Options & option.CoveredBy);
+        out << "  [" << (set ? "x" : " ") << "] " << Platform::Utf16ToUtf8(option.Caption) << " ("
+            << option.Name << ", " << int(option.Bit) << ")";
+        if (covered)
+            out << ", covered by " << CoveringName(option.CoveredBy);
+        out << "\n";
     }
     out << "Remembered " << (settings.WorkingMode == 0 ? "false alarms" : "misspellings") << ": "
         << settings.Words.size() << "\n";
@@ -64,20 +73,8 @@ const char* Usage() {
 
 } // namespace
 
-const std::vector<TExclusionOption>& ExclusionOptions() {
-    static const std::vector<TExclusionOption> options = {
-        {1, "numbers", "Words with numbers"},
-        {2, "mixed-case", "Words in mixed case with a match in source text"},
-        {4, "source-target", "Segments where target text matches source text"},
-        {8, "uppercase", "Words in UPPERCASE"},
-        {16, "uppercase-source", "Words in UPPERCASE with a match in source text"},
-        {32, "abbreviations", "Abbreviations"},
-    };
-    return options;
-}
-
 std::optional<std::uint8_t> ParseOptionName(std::string_view name) {
-    for (const auto& option : ExclusionOptions()) {
+    for (const auto& option : ExclusionOptions) {
         if (name == option.Name || name == std::to_string(option.Bit)) {
             return option.Bit;
         }
@@ -154,7 +151,7 @@ int RunSettingsCommand(const std::vector<std::string>& arguments, std::ostream& 
             auto bit = ParseOptionName(*text);
             if (!bit) {
                 err << "lintor settings: unknown exclusion \"" << *text << "\" (one of";
-                for (const auto& option : ExclusionOptions()) {
+                for (const auto& option : ExclusionOptions) {
                     err << " " << option.Name;
                 }
                 err << ")\n";
@@ -203,7 +200,7 @@ int RunSettingsCommand(const std::vector<std::string>& arguments, std::ostream& 
     if (changed) {
         std::uint8_t newMode = mode.value_or(settings.WorkingMode);
         std::uint8_t newOptions = options.value_or(settings.Options);
-        newOptions = static_cast<std::uint8_t>((newOptions | exclude) & ~include) & 0x3F;
+        newOptions = static_cast<std::uint8_t>((newOptions | exclude) & ~include) & AllOptions;
         // The remembered list means false alarms in one mode and misspellings in the other:
         // carried into the other mode it would hide real misspellings or report false alarms.
         if (newMode != settings.WorkingMode && !settings.Words.empty() && !clearWords) {

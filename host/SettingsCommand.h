@@ -7,21 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/UExclusionOptions.h"
+
 // `lintor settings`: the working mode, the exclusion options and the remembered words that
 // the plug-in keeps in its settings files.
 namespace Lintor::Host {
 
 inline constexpr std::uint8_t DefaultWorkingMode = 1;
-inline constexpr std::uint8_t DefaultOptions = 7;
-
-struct TExclusionOption {
-    std::uint8_t Bit;
-    const char* Name;    // the command-line name
-    const char* Caption; // as the review window shows it
-};
-
-const std::vector<TExclusionOption>& ExclusionOptions();
-
 // The option bit for a command-line name or a bit value ("numbers", "32"); nullopt if none.
 std::optional<std::uint8_t> ParseOptionName(std::string_view name);
 // 0 for "false-alarms" (or "0"), 1 for "misspellings" (or "1").
@@ -32,7 +24,7 @@ struct TStoredSettings {
     bool FilePresent = false;
     bool FileValid = false; // exactly 256 bytes
     std::uint8_t WorkingMode = DefaultWorkingMode;
-    std::uint8_t Options = DefaultOptions;
+    std::uint8_t Options = Lintor::DefaultOptions;
     std::vector<std::u16string> Words;
 };
 

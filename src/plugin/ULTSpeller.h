@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/UExclusionOptions.h"
 #include "core/ULTSpellerClasses.h"
 #include "lintor/qa_plugin.h"
 #include "plugin/UDeclare.h"
@@ -28,7 +29,7 @@ public:
     TUnknownWordList MisspelledWords;
     TUnknownWordList FalseAlarmWords;
     std::uint8_t WorkingMode = 1;
-    std::uint8_t Options = 7;
+    std::uint8_t Options = DefaultOptions;
     std::int32_t DialogResult = 0;
     ILTSpellerRef Speller;
     std::int32_t ResultWordIndex = 0;

@@ -34,11 +34,11 @@ constexpr std::size_t MaxWordListSize = std::size_t(64) << 20;
 } // namespace
 
 std::uint32_t OptionsToStored(std::uint8_t options) {
-    return options & 0x3Fu;
+    return options & AllOptions;
 }
 
 std::uint8_t StoredToOptions(std::uint32_t stored) {
-    return static_cast<std::uint8_t>(stored & 0x3Fu);
+    return static_cast<std::uint8_t>(stored & AllOptions);
 }
 
 std::string EncodeSettingsRecord(std::uint8_t workingMode, std::uint8_t options) {

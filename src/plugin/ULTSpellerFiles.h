@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/UExclusionOptions.h"
 #include "core/ULTSpellerClasses.h"
 
 // The files that carry the working mode, the options and the remembered words from one run
@@ -16,7 +17,7 @@ namespace Lintor {
 
 inline constexpr std::size_t SettingsRecordSize = 256;
 inline constexpr std::uint16_t SettingsMagic = 0x5AA5;
-inline constexpr std::int32_t SettingsOptionCount = 6;
+inline constexpr std::int32_t SettingsOptionCount = ExclusionOptionCount;
 inline constexpr const char* ConfigFileName = "LintorQASpellerF1.cfg";
 inline constexpr const char* WordListSuffix = ".items";
 
@@ -29,7 +30,7 @@ struct TSpellerSettingsRecord {
     std::uint16_t Magic = SettingsMagic;            // offset 0, not checked on reading
     std::uint32_t WorkingMode = 1;                  // offset 4, only its low byte is taken
     std::int32_t OptionCount = SettingsOptionCount; // offset 8, options taken only when > 0
-    std::uint32_t Options = 7;                      // offset 12, the stored form
+    std::uint32_t Options = DefaultOptions;         // offset 12, the stored form
 };
 
 // The 256 bytes for a working mode and an option byte.

@@ -4,30 +4,32 @@
 #include <functional>
 #include <memory>
 
+#include "core/UProgressReport.h"
+
 // The progress window of a check run: counts segments and words, offers Cancel, and stays
 // hidden for its first two seconds. No window appears when none can or may be shown; the
 // counters and the cancel flag work all the same.
 namespace Lintor {
 
-class TProgressDialog {
+class TProgressDialog : public IProgressReport {
 public:
     using TTickSource = std::function<std::uint32_t()>;
 
     TProgressDialog(); // becomes the current ProgressDialog when there is none
     // The same on a clock of the caller's (milliseconds, wrapping like the system tick).
     explicit TProgressDialog(TTickSource tickCount);
-    ~TProgressDialog(); // empties ProgressDialog when it is the current one
+    ~TProgressDialog() override; // empties ProgressDialog when it is the current one
     TProgressDialog(const TProgressDialog&) = delete;
     TProgressDialog& operator=(const TProgressDialog&) = delete;
 
-    bool Cancelled() const { return FCancelled; }
+    bool Cancelled() const override { return FCancelled; }
     void SetCancelled(bool value);
 
     bool SegmentReceived();
-    bool SegmentChecked(bool hasErrors, std::int32_t words, std::int32_t unknown);
-    void UpdateCounters();
-    void Show();
-    void BringToFront();
+    bool SegmentChecked(bool hasErrors, std::int32_t words, std::int32_t unknown) override;
+    void UpdateCounters() override;
+    void Show() override;
+    void BringToFront() override;
     bool IsVisible() const;
 
     std::int32_t SegmentCount = 0;

@@ -32,7 +32,10 @@ int TSpellerConfirmDialog::Execute(std::uint16_t& modeAndOptions, TSegmentList& 
                                    TUnknownWordList& falseAlarmWords, ILTSpellerRef speller) {
     TSpellerConfirmState state;
     state.Init(modeAndOptions, segments, misspelledWords, falseAlarmWords, std::move(speller));
+    // The first run reports to the progress window; re-runs from the review to its status bar.
+    state.Progress = ProgressDialog;
     bool checked = state.DoSpellCheck(false);
+    state.Progress = nullptr;
     FreeProgressDialog();
     if (!checked)
         return mrCancel;

@@ -2,26 +2,38 @@
 
 namespace Lintor {
 
+namespace {
+
+IOptionsFrameView NoView;
+
+// Index of the option with the given bit, or -1.
+int IndexOfBit(std::uint8_t bit) {
+    for (int i = 0; i < ExclusionOptionCount; ++i)
+        if (ExclusionOptions[i].Bit == bit)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+TSpellerConfirmOptionsFrame::TSpellerConfirmOptionsFrame() : View(&NoView) {
+    SetCheckBoxes(DefaultOptions);
+}
+
+void TSpellerConfirmOptionsFrame::SetView(IOptionsFrameView* view) {
+    View = view ? view : &NoView;
+}
+
 std::u16string TSpellerConfirmOptionsFrame::OptionName(int index) {
-    static const char16_t* const names[OptionCount] = {
-        u"Words with numbers", u"Mixed case words in source", u"Segments with source=target",
-        u"UPPERCASE words",    u"UPPERCASE words in source",  u"Abbreviations"};
     if (index < 0 || index >= OptionCount)
         return {};
-    return names[index];
+    return ExclusionOptions[index].ShortName;
 }
 
 std::u16string TSpellerConfirmOptionsFrame::CheckBoxCaption(int index) {
-    static const char16_t* const captions[OptionCount] = {
-        u"Words with numbers",
-        u"Words in mixed case with a match in source text",
-        u"Segments where target text matches source text",
-        u"Words in UPPERCASE",
-        u"Words in UPPERCASE with a match in source text",
-        u"Abbreviations"};
     if (index < 0 || index >= OptionCount)
         return {};
-    return captions[index];
+    return ExclusionOptions[index].Caption;
 }
 
 std::u16string TSpellerConfirmOptionsFrame::BuildSummary(std::uint8_t options) {
@@ -29,8 +41,7 @@ std::u16string TSpellerConfirmOptionsFrame::BuildSummary(std::uint8_t options) {
     for (int i = 0; i < OptionCount; ++i) {
         if (!(options & (1u << i)))
             continue;
-        // Excluding every UPPERCASE word makes the source test moot.
-        if (i == 4 && (options & 8))
+        if (options & ExclusionOptions[i].CoveredBy)
             continue;
         if (!names.empty())
             names += u", ";
@@ -66,8 +77,7 @@ void TSpellerConfirmOptionsFrame::Undo() {
 
 void TSpellerConfirmOptionsFrame::SetExpanded(bool value) {
     Expanded = value;
-    if (OnExpandedChanged)
-        OnExpandedChanged();
+    View->ExpandedChanged();
 }
 
 bool TSpellerConfirmOptionsFrame::Checked(int index) const {
@@ -78,12 +88,23 @@ void TSpellerConfirmOptionsFrame::SetChecked(int index, bool value) {
     if (index < 0 || index >= OptionCount || CheckBoxes[index] == value)
         return;
     CheckBoxes[index] = value;
-    if (index == 3)
+    if (ExclusionOptions[index].Bit == soUpperCase)
         CheckBox4Click();
 }
 
+bool TSpellerConfirmOptionsFrame::CheckBoxEnabled(int index) const {
+    if (index < 0 || index >= OptionCount)
+        return false;
+    int covering = IndexOfBit(ExclusionOptions[index].CoveredBy);
+    return covering < 0 || !CheckBoxes[covering];
+}
+
 void TSpellerConfirmOptionsFrame::CheckBox4Click() {
-    SetChecked(4, CheckBoxes[3]);
+    // Every box that UPPERCASE covers follows it.
+    const int upper = IndexOfBit(soUpperCase);
+    for (int i = 0; i < OptionCount; ++i)
+        if (ExclusionOptions[i].CoveredBy == soUpperCase)
+            SetChecked(i, CheckBoxes[upper]);
 }
 
 void TSpellerConfirmOptionsFrame::ActionSettingsExecute() {
@@ -94,7 +115,7 @@ void TSpellerConfirmOptionsFrame::ActionApplyExecute() {
     SetApplied(GetCheckBoxes());
     SetExpanded(false);
     if (OnApply)
-        OnApply();
+        OnApply->OptionsFrameApply();
 }
 
 void TSpellerConfirmOptionsFrame::ActionUndoExecute() {
@@ -103,13 +124,12 @@ void TSpellerConfirmOptionsFrame::ActionUndoExecute() {
 
 void TSpellerConfirmOptionsFrame::ActionSetDefaultsExecute() {
     SetCheckBoxes(DefaultOptions);
-    if (OnFocusCheckBox)
-        OnFocusCheckBox(0);
+    View->FocusCheckBox(0);
 }
 
 void TSpellerConfirmOptionsFrame::FrameActionListUpdate() {
     SettingsLabelCaption = Expanded ? std::u16string(u"Editing...") : BuildSummary(Applied);
-    CheckBox5Enabled = !CheckBoxes[3];
+    CheckBox5Enabled = CheckBoxEnabled(IndexOfBit(soUpperCaseInSource));
     SetDefaultsEnabled = GetCheckBoxes() != DefaultOptions;
 }
 

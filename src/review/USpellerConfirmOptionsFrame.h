@@ -2,19 +2,36 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
+
+#include "core/UExclusionOptions.h"
 
 // The model of the exclusion options frame: the option byte in force, the six boxes being
 // edited, and the open or closed state. The window draws it and forwards clicks to it.
 namespace Lintor {
 
+// What the frame's window supplies. Every notification does nothing by default.
+class IOptionsFrameView {
+public:
+    virtual ~IOptionsFrameView() = default;
+    // The frame opened or closed: resize it, mirror the caption.
+    virtual void ExpandedChanged() {}
+    // A box should take the input focus.
+    virtual void FocusCheckBox(int /*index*/) {}
+};
+
+// The frame's owner: Apply re-runs the check there.
+class IOptionsFrameOwner {
+public:
+    virtual ~IOptionsFrameOwner() = default;
+    virtual void OptionsFrameApply() = 0;
+};
+
 class TSpellerConfirmOptionsFrame {
 public:
-    static constexpr int OptionCount = 6;
-    static constexpr std::uint8_t DefaultOptions = 7;
+    static constexpr int OptionCount = ExclusionOptionCount;
 
-    TSpellerConfirmOptionsFrame() = default;
+    TSpellerConfirmOptionsFrame();
     TSpellerConfirmOptionsFrame(const TSpellerConfirmOptionsFrame&) = delete;
     TSpellerConfirmOptionsFrame& operator=(const TSpellerConfirmOptionsFrame&) = delete;
 
@@ -32,7 +49,7 @@ public:
     void SetExpanded(bool value);
 
     bool Checked(int index) const;
-    // A click on box Index or a programmatic change; a change of CheckBox4 sets CheckBox5 too.
+    // A click on box Index or a programmatic change; a box covered by Index follows it.
     void SetChecked(int index, bool value);
     void CheckBox4Click();
 
@@ -46,6 +63,11 @@ public:
     // Caption of the open/close button: "Exclusions ▼" closed, "Exclusions ▲" open.
     std::u16string SettingsCaption() const;
 
+    // Null restores the no-op view.
+    void SetView(IOptionsFrameView* view);
+    // Box Index may be changed: false while the box that covers it is checked.
+    bool CheckBoxEnabled(int index) const;
+
     std::uint8_t Applied = 0;
     bool Expanded = false;
 
@@ -54,15 +76,13 @@ public:
     bool CheckBox5Enabled = true;
     bool SetDefaultsEnabled = false;
 
-    // Raised by Apply, also when the byte did not change.
-    std::function<void()> OnApply;
-    // Window hooks: the frame opened or closed (resize it), a box should take the focus.
-    std::function<void()> OnExpandedChanged;
-    std::function<void(int index)> OnFocusCheckBox;
+    // Told by Apply, also when the byte did not change; null for none.
+    IOptionsFrameOwner* OnApply = nullptr;
 
 private:
-    // The design state: the first three boxes checked.
-    std::array<bool, OptionCount> CheckBoxes{true, true, true, false, false, false};
+    IOptionsFrameView* View;
+    // The design state is the default options, set by the constructor.
+    std::array<bool, OptionCount> CheckBoxes{};
 };
 
 } // namespace Lintor

@@ -6,11 +6,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/USpellerSpanish.h"
+#include "lang/USegmentText.h"
 #include "platform/CharClasses.h"
 #include "platform/Locale.h"
 #include "platform/System.h"
-#include "plugin/UProgressDialog.h"
 
 namespace Lintor {
 namespace {
@@ -37,25 +36,6 @@ std::uint8_t ValidMode(std::uint8_t mode) {
     return mode == FalseAlarmsMode ? FalseAlarmsMode : MisspellingsMode;
 }
 
-// Removes the marked items of a list; Focus stays on its item, or becomes -1 when that went.
-template <typename T>
-void EraseMarked(std::vector<T>& items, const std::vector<bool>& marks, int& focus) {
-    std::vector<T> kept;
-    int newFocus = focus;
-    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-        if (i < static_cast<int>(marks.size()) && marks[i]) {
-            if (i == focus)
-                newFocus = -1;
-            else if (i < focus && newFocus >= 0)
-                --newFocus;
-        } else {
-            kept.push_back(std::move(items[i]));
-        }
-    }
-    items = std::move(kept);
-    focus = newFocus;
-}
-
 } // namespace
 
 bool IsUpperCaseWord(std::u16string_view text) {
@@ -71,138 +51,8 @@ bool IsUpperCaseInSource(const TUnknownWord& word) {
         return false;
     return std::all_of(word.Segments.begin(), word.Segments.end(),
                        [&](const TSegmentData* segment) {
-                           return TSpellerSpanish::IsWholeWordIn(word.Text, segment->Source);
+                           return Kelvo::Lang::IsWholeWordIn(word.Text, segment->Source);
                        });
-}
-
-// TUnknownWordSortedList
-
-void TUnknownWordSortedList::Sort() {
-    std::sort(Items.begin(), Items.end(),
-              [this](const TUnknownWord* a, const TUnknownWord* b) { return Comparer(a, b) < 0; });
-}
-
-void TUnknownWordSortedList::DeleteMarked(const std::vector<bool>& marks) {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < Items.size(); ++i)
-        if (i >= marks.size() || !marks[i])
-            Items[kept++] = Items[i];
-    Items.resize(kept);
-}
-
-int TUnknownWordSortedList::IndexOfText(std::u16string_view text) const {
-    for (int i = 0; i < Count(); ++i)
-        if (Items[i]->Text == text)
-            return i;
-    return -1;
-}
-
-// TWordListRows
-
-void TWordListRows::SetSelected(int row, bool value) {
-    if (row >= 0 && row < RowCount())
-        Marks[row] = value;
-}
-
-void TWordListRows::ClearSelection() {
-    std::fill(Marks.begin(), Marks.end(), false);
-}
-
-int TWordListRows::SelCount() const {
-    return static_cast<int>(std::count(Marks.begin(), Marks.end(), true));
-}
-
-void TWordListRows::Reset(int rowCount) {
-    Marks.assign(static_cast<std::size_t>(std::max(rowCount, 0)), false);
-    Focused = -1;
-}
-
-void TWordListRows::DeleteRow(int row) {
-    if (row < 0 || row >= RowCount())
-        return;
-    Marks.erase(Marks.begin() + row);
-    if (Focused == row)
-        Focused = -1;
-    else if (Focused > row)
-        --Focused;
-}
-
-void TWordListRows::DeleteMarked(const std::vector<bool>& marks) {
-    EraseMarked(Marks, marks, Focused);
-}
-
-// TExcludedList
-
-int TExcludedList::Insert(std::u16string text, TUnknownWord* word) {
-    auto at = std::upper_bound(Entries.begin(), Entries.end(), text,
-                               [](const std::u16string& value, const TEntry& entry) {
-                                   return Platform::CompareTextIgnoreCase(value, entry.Text) < 0;
-                               });
-    int index = static_cast<int>(at - Entries.begin());
-    Entries.insert(at, TEntry{std::move(text), word, false});
-    if (Current >= index)
-        ++Current;
-    return index;
-}
-
-void TExcludedList::InsertAll(std::vector<TEntry> entries) {
-    if (entries.empty())
-        return;
-    const TUnknownWord* current = Current >= 0 ? Entries[Current].Word : nullptr;
-    auto before = [](const TEntry& a, const TEntry& b) {
-        return Platform::CompareTextIgnoreCase(a.Text, b.Text) < 0;
-    };
-    // Inserting one after the other behind every entry that does not sort behind it is a
-    // stable sort of the new entries merged in behind the equal old ones.
-    std::stable_sort(entries.begin(), entries.end(), before);
-    std::size_t middle = Entries.size();
-    Entries.insert(Entries.end(), std::make_move_iterator(entries.begin()),
-                   std::make_move_iterator(entries.end()));
-    std::inplace_merge(Entries.begin(), Entries.begin() + static_cast<std::ptrdiff_t>(middle),
-                       Entries.end(), before);
-    if (current) {
-        for (int i = 0; i < Count(); ++i)
-            if (Entries[i].Word == current)
-                Current = i;
-    }
-}
-
-void TExcludedList::DeleteMarked(const std::vector<bool>& marks) {
-    EraseMarked(Entries, marks, Current);
-}
-
-void TExcludedList::Delete(int index) {
-    if (index < 0 || index >= Count())
-        return;
-    Entries.erase(Entries.begin() + index);
-    if (Current == index)
-        Current = -1;
-    else if (Current > index)
-        --Current;
-}
-
-void TExcludedList::Clear() {
-    Entries.clear();
-    Current = -1;
-}
-
-bool TExcludedList::Selected(int index) const {
-    return index >= 0 && index < Count() && Entries[index].Selected;
-}
-
-void TExcludedList::SetSelected(int index, bool value) {
-    if (index >= 0 && index < Count())
-        Entries[index].Selected = value;
-}
-
-void TExcludedList::ClearSelection() {
-    for (TEntry& entry : Entries)
-        entry.Selected = false;
-}
-
-int TExcludedList::SelCount() const {
-    return static_cast<int>(std::count_if(Entries.begin(), Entries.end(),
-                                          [](const TEntry& entry) { return entry.Selected; }));
 }
 
 // TSpellerConfirmState
@@ -231,7 +81,7 @@ TSpellerConfirmState::TSpellerConfirmState()
     : UnknownWords(
           [this](const TUnknownWord* a, const TUnknownWord* b) { return CompareWords(a, b); }),
       Clock(Platform::TickCount), View(&NoView) {
-    OptionsFrame.OnApply = [this] { OptionsFrameApply(); };
+    OptionsFrame.OnApply = this;
 }
 
 void TSpellerConfirmState::SetView(IReviewView* view) {
@@ -278,8 +128,8 @@ void TSpellerConfirmState::SetWorkingMode(std::uint8_t mode) {
     if (mode == WorkingMode)
         return;
     WorkingMode = mode;
-    View->UpdateDiscardedLabel();
-    View->UpdateModeCaptions();
+    UpdateDiscardedLabel();
+    UpdateModeCaptions();
     if (ExcludedList.Count() > 0)
         ExchangeLists();
 }
@@ -355,7 +205,7 @@ void TSpellerConfirmState::StoreResults() {
 // The run
 
 bool TSpellerConfirmState::DoSpellCheck(bool keepReviewed) {
-    const bool statusProgress = ProgressDialog == nullptr;
+    const bool statusProgress = Progress == nullptr;
     if (statusProgress)
         View->ShowStatusProgress(Segments ? static_cast<int>(Segments->size()) : 0);
     struct THideProgress {
@@ -394,8 +244,8 @@ void TSpellerConfirmState::RememberExcluded() {
 }
 
 bool TSpellerConfirmState::CheckAllSegments() {
-    if (ProgressDialog)
-        ProgressDialog->BringToFront();
+    if (Progress)
+        Progress->BringToFront();
     ElapsedTime = 0;
     TotalWords = 0;
     {
@@ -416,9 +266,9 @@ bool TSpellerConfirmState::CheckAllSegments() {
         ~TStopWatch() { State.ElapsedTime = State.Clock() - Start; }
     } stopWatch{*this, start};
 
-    if (ProgressDialog) {
-        ProgressDialog->UpdateCounters();
-        if (ProgressDialog->Cancelled())
+    if (Progress) {
+        Progress->UpdateCounters();
+        if (Progress->Cancelled())
             return false;
     }
 
@@ -434,9 +284,9 @@ bool TSpellerConfirmState::CheckAllSegments() {
                 FoundWords.AddWord(word, segment);
             });
         TotalWords += wordCount;
-        if (ProgressDialog) {
-            ProgressDialog->SegmentChecked(reported > 0, TotalWords, FoundWords.Count());
-            if (ProgressDialog->Cancelled())
+        if (Progress) {
+            Progress->SegmentChecked(reported > 0, TotalWords, FoundWords.Count());
+            if (Progress->Cancelled())
                 return false;
         } else if (i == 0) {
             deadline = Clock() + 1000;
@@ -455,10 +305,10 @@ bool TSpellerConfirmState::CheckAllSegments() {
         RowCountChanged();
     }
 
-    if (ProgressDialog) {
-        ProgressDialog->UpdateCounters();
+    if (Progress) {
+        Progress->UpdateCounters();
         Platform::SleepMilliseconds(10);
-        ProgressDialog->Show();
+        Progress->Show();
     }
     return true;
 }
@@ -720,6 +570,479 @@ void TSpellerConfirmState::OptionsFrameApply() {
     DoSpellCheck(true);
     FocusedList = TReviewList::WordListView;
     View->FocusList(TReviewList::WordListView);
+}
+
+// Focus events
+
+void TSpellerConfirmState::WordListViewEnter() {
+    ActiveList = TReviewList::WordListView;
+    ListWithFocus = TReviewList::WordListView;
+    View->ShortcutsChanged();
+}
+
+void TSpellerConfirmState::WordListViewExit() {
+    if (ListWithFocus != TReviewList::WordListView)
+        return;
+    ListWithFocus = TReviewList::None;
+    View->ShortcutsChanged();
+}
+
+void TSpellerConfirmState::ExcludedListBoxEnter() {
+    ActiveList = TReviewList::ExcludedListBox;
+    ListWithFocus = TReviewList::ExcludedListBox;
+    View->ShortcutsChanged();
+}
+
+void TSpellerConfirmState::ExcludedListBoxExit() {
+    if (ListWithFocus != TReviewList::ExcludedListBox)
+        return;
+    ListWithFocus = TReviewList::None;
+    View->ShortcutsChanged();
+}
+
+// Actions by id
+
+void TSpellerConfirmState::ActionDiscardMenuExecute() {
+    View->DropDownMenu(TReviewPopup::DiscardPopup);
+}
+
+void TSpellerConfirmState::ActionAcceptMenuExecute() {
+    View->DropDownMenu(TReviewPopup::AcceptPopup);
+}
+
+void TSpellerConfirmState::ActionInstancePreviousExecute() {
+    // Not clamped here: the next idle update brings the position back into range.
+    SetInstancePosition(InstancePosition - 1);
+}
+
+void TSpellerConfirmState::ActionInstanceNextExecute() {
+    SetInstancePosition(InstancePosition + 1);
+}
+
+void TSpellerConfirmState::ActionLayoutIncFontSizeExecute() {
+    ApplyFontSize(FontSize + 1);
+}
+
+void TSpellerConfirmState::ActionLayoutDecFontSizeExecute() {
+    ApplyFontSize(FontSize - 1);
+}
+
+void TSpellerConfirmState::ActionHelpAboutExecute() {
+    View->ShowAboutBox();
+}
+
+bool TSpellerConfirmState::Enabled(TReviewAction id) const {
+    using enum TReviewAction;
+    const bool hasRows = UnknownWords.Count() > 0;
+    const bool hasEntries = ExcludedList.Count() > 0;
+    switch (id) {
+    case ActionLayoutIncFontSize:
+        return FontSize < MaxFontSize;
+    case ActionLayoutDecFontSize:
+        return FontSize > MinFontSize;
+    case ActionDiscardSelection:
+        return WordListRows.AnySelected();
+    case ActionDiscardMenu:
+    case ActionDiscardAll:
+    case ActionDiscardUpper:
+    case ActionDiscardUpperInSource:
+    case ActionDiscardAbbreviations:
+    case ActionDiscardCopy:
+    case ActionDiscardOpenMSWord:
+    case ActionDiscardOpenMSExcel:
+        return hasRows;
+    case ActionAcceptSelection:
+        return ExcludedList.AnySelected();
+    case ActionAcceptMenu:
+    case ActionAcceptAll:
+    case ActionAcceptUpper:
+    case ActionAcceptUpperInSource:
+    case ActionAcceptAbbreviations:
+    case ActionAcceptCopy:
+    case ActionAcceptOpenMSWord:
+    case ActionAcceptOpenMSExcel:
+        return hasEntries;
+    case ActionInstancePrevious:
+    case ActionInstanceNext:
+    case ActionLayoutSwapWorkingMode:
+    case ActionSpellerCheck:
+    case ActionHelpAbout:
+        return true;
+    }
+    return false;
+}
+
+bool TSpellerConfirmState::Visible(TReviewAction id) const {
+    using enum TReviewAction;
+    switch (id) {
+    case ActionDiscardUpper:
+    case ActionDiscardUpperInSource:
+    case ActionDiscardAbbreviations:
+        // Confirming a whole category of misspellings makes no sense.
+        return WorkingMode != MisspellingsMode;
+    default:
+        return true;
+    }
+}
+
+std::u16string TSpellerConfirmState::Caption(TReviewAction id) const {
+    return ActionInfo(id).Caption;
+}
+
+std::string TSpellerConfirmState::Shortcut(TReviewAction id) const {
+    const TReviewActionInfo& info = ActionInfo(id);
+    bool exists = false;
+    switch (info.Scope) {
+    case TShortcutScope::ssNone:
+        break;
+    case TShortcutScope::ssAlways:
+        exists = true;
+        break;
+    case TShortcutScope::ssEitherList:
+        exists = ListWithFocus != TReviewList::None;
+        break;
+    case TShortcutScope::ssWordList:
+        exists = ListWithFocus == TReviewList::WordListView;
+        break;
+    case TShortcutScope::ssExcludedList:
+        exists = ListWithFocus == TReviewList::ExcludedListBox;
+        break;
+    }
+    return exists ? info.Shortcut : "";
+}
+
+bool TSpellerConfirmState::Execute(TReviewAction id) {
+    using enum TReviewAction;
+    if (!Enabled(id))
+        return false;
+    switch (id) {
+    case ActionDiscardSelection:
+        ActionDiscardSelectionExecute();
+        break;
+    case ActionDiscardMenu:
+        ActionDiscardMenuExecute();
+        break;
+    case ActionDiscardAll:
+        ActionDiscardAllExecute();
+        break;
+    case ActionDiscardUpper:
+        ActionDiscardUpperExecute();
+        break;
+    case ActionDiscardUpperInSource:
+        ActionDiscardUpperInSourceExecute();
+        break;
+    case ActionDiscardAbbreviations:
+        ActionDiscardAbbreviationsExecute();
+        break;
+    case ActionAcceptSelection:
+        ActionAcceptSelectionExecute();
+        break;
+    case ActionAcceptAll:
+        ActionAcceptAllExecute();
+        break;
+    case ActionAcceptMenu:
+        ActionAcceptMenuExecute();
+        break;
+    case ActionAcceptUpper:
+        ActionAcceptUpperExecute();
+        break;
+    case ActionAcceptUpperInSource:
+        ActionAcceptUpperInSourceExecute();
+        break;
+    case ActionAcceptAbbreviations:
+        ActionAcceptAbbreviationsExecute();
+        break;
+    case ActionInstancePrevious:
+        ActionInstancePreviousExecute();
+        break;
+    case ActionInstanceNext:
+        ActionInstanceNextExecute();
+        break;
+    case ActionLayoutIncFontSize:
+        ActionLayoutIncFontSizeExecute();
+        break;
+    case ActionLayoutDecFontSize:
+        ActionLayoutDecFontSizeExecute();
+        break;
+    case ActionLayoutSwapWorkingMode:
+        ActionLayoutSwapWorkingModeExecute();
+        break;
+    case ActionAcceptCopy:
+        View->ExportWords(TReviewList::ExcludedListBox, TExportTarget::etClipboard);
+        break;
+    case ActionDiscardCopy:
+        View->ExportWords(TReviewList::WordListView, TExportTarget::etClipboard);
+        break;
+    case ActionDiscardOpenMSWord:
+        View->ExportWords(TReviewList::WordListView, TExportTarget::etWordProcessor);
+        break;
+    case ActionDiscardOpenMSExcel:
+        View->ExportWords(TReviewList::WordListView, TExportTarget::etSpreadsheet);
+        break;
+    case ActionAcceptOpenMSWord:
+        View->ExportWords(TReviewList::ExcludedListBox, TExportTarget::etWordProcessor);
+        break;
+    case ActionAcceptOpenMSExcel:
+        View->ExportWords(TReviewList::ExcludedListBox, TExportTarget::etSpreadsheet);
+        break;
+    case ActionSpellerCheck:
+        ActionSpellerCheckExecute();
+        break;
+    case ActionHelpAbout:
+        ActionHelpAboutExecute();
+        break;
+    }
+    return true;
+}
+
+// Popup menu items
+
+bool TSpellerConfirmState::MenuEnabled(TReviewMenuItem item) const {
+    using enum TReviewMenuItem;
+    switch (item) {
+    case miWordListDiscardSelection:
+        return Enabled(TReviewAction::ActionDiscardSelection);
+    case miWordListDiscardAll:
+    case miWordListDiscard:
+        return Enabled(TReviewAction::ActionDiscardMenu);
+    case miWordListExport:
+        return Enabled(TReviewAction::ActionDiscardCopy);
+    case miExcludedAcceptSelection:
+        return Enabled(TReviewAction::ActionAcceptSelection);
+    case miExcludedAcceptAll:
+    case miExcludedAccept:
+        return Enabled(TReviewAction::ActionAcceptMenu);
+    case miExcludedExport:
+        return Enabled(TReviewAction::ActionAcceptCopy);
+    }
+    return false;
+}
+
+bool TSpellerConfirmState::MenuVisible(TReviewMenuItem item) const {
+    if (item == TReviewMenuItem::miWordListDiscard)
+        return WorkingMode != MisspellingsMode;
+    return true;
+}
+
+std::u16string TSpellerConfirmState::MenuCaption(TReviewMenuItem item) const {
+    using enum TReviewMenuItem;
+    // Until the mode first changes the items keep their designed captions.
+    const bool falseAlarms = WorkingMode != MisspellingsMode;
+    const std::u16string discardVerb =
+        ModeCaptionsSet ? (falseAlarms ? u"Discard" : u"Confirm") : u"Discard";
+    const std::u16string acceptVerb =
+        ModeCaptionsSet ? (falseAlarms ? u"Accept" : u"Unconfirm") : u"Accept";
+    auto composed = [&](const std::u16string& verb, TReviewAction id) {
+        return ModeCaptionsSet ? verb + u" " + Caption(id) : Caption(id);
+    };
+    switch (item) {
+    case miWordListDiscardSelection:
+        return composed(discardVerb, TReviewAction::ActionDiscardSelection);
+    case miWordListDiscardAll:
+        return composed(discardVerb, TReviewAction::ActionDiscardAll);
+    case miWordListDiscard:
+        return discardVerb;
+    case miExcludedAcceptSelection:
+        return composed(acceptVerb, TReviewAction::ActionAcceptSelection);
+    case miExcludedAcceptAll:
+        return composed(acceptVerb, TReviewAction::ActionAcceptAll);
+    case miExcludedAccept:
+        return acceptVerb;
+    case miWordListExport:
+    case miExcludedExport:
+        return u"Export";
+    }
+    return {};
+}
+
+// Working-mode captions
+
+std::u16string TSpellerConfirmState::DiscardedLabelLongCaption(std::uint8_t mode) {
+    return mode == MisspellingsMode ? u"Real &Misspellings" : u"&False Alarms";
+}
+
+std::u16string TSpellerConfirmState::DiscardedLabelShortCaption(std::uint8_t mode) {
+    return mode == MisspellingsMode ? u"&Misspellings" : u"&False Al.";
+}
+
+std::u16string TSpellerConfirmState::DiscardedLabelCaption(const TTextWidth& textWidth,
+                                                           int listBoxWidth) const {
+    std::u16string caption = DiscardedLabelLongCaption(WorkingMode);
+    if (textWidth && textWidth(caption) > listBoxWidth)
+        caption = DiscardedLabelShortCaption(WorkingMode);
+    return caption;
+}
+
+void TSpellerConfirmState::UpdateDiscardedLabel() {
+    View->DiscardedLabelChanged();
+}
+
+void TSpellerConfirmState::UpdateModeCaptions() {
+    ModeCaptionsSet = true;
+    View->ModeCaptionsChanged();
+}
+
+// Font size, creation and activation
+
+void TSpellerConfirmState::ApplyFontSize(int size) {
+    FontSize = size;
+    View->FontSizeChanged(size);
+    UpdateDiscardedLabel();
+}
+
+void TSpellerConfirmState::FormCreate() {
+    ApplyFontSize(CreationFontSize);
+}
+
+void TSpellerConfirmState::FormActivate() {
+    // A size chosen with the font actions does not survive a re-activation.
+    ApplyFontSize(ActivationFontSize);
+    FocusFirstItems();
+}
+
+void TSpellerConfirmState::FocusFirstItems() {
+    TRepaintLock lock(*this);
+    bool wordListFocused = ListWithFocus == TReviewList::WordListView;
+    if (UnknownWords.Count() > 0) {
+        WordListRows.SetFocusedRow(0);
+        WordListRows.SetSelected(0, true);
+        View->FocusList(TReviewList::WordListView);
+        wordListFocused = true;
+    }
+    ExcludedList.ClearSelection();
+    if (ExcludedList.Count() == 0) {
+        View->FocusList(TReviewList::WordListView);
+    } else {
+        ExcludedList.SetSelected(0, true);
+        if (!wordListFocused)
+            View->FocusList(TReviewList::ExcludedListBox);
+    }
+}
+
+// The idle update
+
+void TSpellerConfirmState::MainActionListUpdate(bool focusInOptionsFrame, int wordListClientWidth) {
+    // Leaving the open options frame without Apply drops its edits.
+    if (OptionsFrame.Expanded && !focusInOptionsFrame) {
+        OptionsFrame.Undo();
+        OptionsFrame.SetExpanded(false);
+    }
+    OptionsFrame.FrameActionListUpdate();
+
+    // With at most one row selected, the focused row is the selected one.
+    const int focused = WordListRows.FocusedRow();
+    if (WordListRows.RowCount() > 0 && focused >= 0 && !WordListRows.Selected(focused) &&
+        WordListRows.SelCountUpTo(2) <= 1) {
+        WordListRows.ClearSelection();
+        WordListRows.SetSelected(focused, true);
+        View->ListsChanged();
+    }
+
+    if (wordListClientWidth != LastListWidth) {
+        LastListWidth = wordListClientWidth;
+        ColumnsResized = true;
+    }
+    if (ColumnsResized) {
+        ColumnsResized = false;
+        View->RefitColumns();
+    }
+
+    TCurrentInstance current = GetCurrentInstance();
+    if (current == LastShown)
+        return;
+    if (current.Instance != LastShown.Instance && ListWithFocus == TReviewList::WordListView)
+        View->RepaintWordList();
+    LastShown = current;
+    ShowInstance(current);
+}
+
+// Instance navigation
+
+TCurrentInstance TSpellerConfirmState::GetCurrentInstance() {
+    TCurrentInstance current;
+    if (ActiveList == TReviewList::WordListView) {
+        if (int row = WordListRows.FocusedRow(); row >= 0 && row < UnknownWords.Count()) {
+            current.Word = UnknownWords.Words(row);
+            current.Text = current.Word->Text;
+        }
+    } else if (ActiveList == TReviewList::ExcludedListBox) {
+        if (int i = ExcludedList.ItemIndex(); i >= 0 && i < ExcludedList.Count()) {
+            current.Word = ExcludedList.Items(i).Word;
+            current.Text = ExcludedList.Items(i).Text;
+        }
+    }
+    const int before[3] = {InstancePosition, InstanceMinimum, InstanceMaximum};
+    if (current.Word) {
+        const int count =
+            std::min(static_cast<int>(current.Word->Segments.size()), MaxInstanceCount);
+        int n = InstancePosition;
+        if (n < 1)
+            n = 1;
+        else if (n > count)
+            n = count;
+        if (InstancePosition == n) {
+            InstanceMaximum = count;
+        } else {
+            InstanceMinimum = 1;
+            InstanceMaximum = count;
+            InstancePosition = n;
+        }
+        current.Instance = n;
+    } else {
+        InstanceMinimum = 0;
+        InstancePosition = 0;
+        InstanceMaximum = 0;
+    }
+    const int after[3] = {InstancePosition, InstanceMinimum, InstanceMaximum};
+    if (!std::equal(before, before + 3, after))
+        View->InstanceChanged();
+    return current;
+}
+
+void TSpellerConfirmState::SetInstancePosition(int position) {
+    // The counter holds a 16-bit position.
+    position = std::clamp(position, -32768, 32767);
+    if (position == InstancePosition)
+        return;
+    InstancePosition = position;
+    View->InstanceChanged();
+}
+
+void TSpellerConfirmState::ShowInstance(const TCurrentInstance& current) {
+    TInstanceDisplay display;
+    if (current.Word && current.Instance > 0 &&
+        current.Instance <= static_cast<int>(current.Word->Segments.size())) {
+        display.CountLabel = u"of " + Decimal(current.Word->Segments.size());
+        const TSegmentData* segment = current.Word->Segments[current.Instance - 1];
+        display.Source = segment->Source;
+        display.Target = segment->Target;
+        if (!current.Text.empty()) {
+            // Any case; only letters count as word characters here.
+            const std::u16string word = Platform::LowerCase(current.Text);
+            const std::u16string target = Platform::LowerCase(display.Target);
+            if (target.size() == display.Target.size()) {
+                for (std::size_t at = target.find(word); at != std::u16string::npos;
+                     at = target.find(word, at + 1)) {
+                    const std::size_t end = at + word.size();
+                    if ((at == 0 || !Platform::IsLetter(target[at - 1])) &&
+                        (end == target.size() || !Platform::IsLetter(target[end])))
+                        display.Highlights.push_back(
+                            {static_cast<int>(at), static_cast<int>(current.Text.size())});
+                }
+            }
+        }
+    }
+    InstanceDisplay = std::move(display);
+    View->InstanceChanged();
+}
+
+std::u16string TSpellerConfirmState::InstancesCellText(int row) const {
+    if (row < 0 || row >= UnknownWords.Count())
+        return {};
+    std::u16string count = Decimal(UnknownWords.Words(row)->Segments.size());
+    if (row != WordListRows.FocusedRow())
+        return count;
+    return Decimal(static_cast<std::uint64_t>(std::max(InstancePosition, 0))) + u" of " + count;
 }
 
 // Helpers

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "core/ULTSpellerClasses.h"
+#include "core/UProgressReport.h"
+#include "review/UReviewActions.h"
+#include "review/UReviewLists.h"
 #include "review/USpellerConfirmOptionsFrame.h"
 
 // The review state of a check run, without any window: the found words, the unknown list on the
@@ -24,96 +27,21 @@ bool IsUpperCaseWord(std::u16string_view text);
 bool IsUpperCaseInSource(const TUnknownWord& word);
 bool IsAbbreviation(std::u16string_view text);
 
-// The unknown list: references to found words in display order, with a comparer.
-class TUnknownWordSortedList {
-public:
-    using TComparer = std::function<int(const TUnknownWord* a, const TUnknownWord* b)>;
-
-    explicit TUnknownWordSortedList(TComparer comparer) : Comparer(std::move(comparer)) {}
-
-    int Count() const { return static_cast<int>(Items.size()); }
-    TUnknownWord* Words(int index) const { return Items[index]; }
-    void Add(TUnknownWord* word) { Items.push_back(word); }
-    void Delete(int index) { Items.erase(Items.begin() + index); }
-    // Deletes every entry whose mark is set; Marks has one element per entry.
-    void DeleteMarked(const std::vector<bool>& marks);
-    void Clear() { Items.clear(); }
-    // Not stable: words with equal keys come out in no defined order.
-    void Sort();
-    // The first entry whose Text equals Text exactly, or -1.
-    int IndexOfText(std::u16string_view text) const;
-
-private:
-    TComparer Comparer;
-    std::vector<TUnknownWord*> Items;
-};
-
-// Selection and focus of the unknown list's rows. Rows follow the words: deleting a row takes
-// its mark with it and moves the later marks and the focus up by one.
-class TWordListRows {
-public:
-    int RowCount() const { return static_cast<int>(Marks.size()); }
-    bool Selected(int row) const { return row >= 0 && row < RowCount() && Marks[row]; }
-    void SetSelected(int row, bool value);
-    void ClearSelection();
-    int SelCount() const;
-    // The focused row, or -1.
-    int FocusedRow() const { return Focused; }
-    void SetFocusedRow(int row) { Focused = row >= 0 && row < RowCount() ? row : -1; }
-
-    void Reset(int rowCount);
-    void AppendRow() { Marks.push_back(false); }
-    void DeleteRow(int row);
-    void DeleteMarked(const std::vector<bool>& marks);
-
-private:
-    std::vector<bool> Marks;
-    int Focused = -1;
-};
-
-// The excluded list: entries in case-ignoring alphabetical order, each with its selection.
-class TExcludedList {
-public:
-    struct TEntry {
-        std::u16string Text;
-        TUnknownWord* Word = nullptr;
-        bool Selected = false;
-    };
-
-    int Count() const { return static_cast<int>(Entries.size()); }
-    const TEntry& Items(int index) const { return Entries[index]; }
-    // Files the entry after every entry that does not sort behind it; returns its position.
-    int Insert(std::u16string text, TUnknownWord* word);
-    // The same as inserting each entry in the given order, in one step.
-    void InsertAll(std::vector<TEntry> entries);
-    void Delete(int index);
-    void DeleteMarked(const std::vector<bool>& marks);
-    void Clear();
-
-    bool Selected(int index) const;
-    void SetSelected(int index, bool value);
-    void ClearSelection();
-    int SelCount() const;
-    // The current entry (the list box's caret), or -1.
-    int ItemIndex() const { return Current; }
-    void SetItemIndex(int index) { Current = index >= 0 && index < Count() ? index : -1; }
-
-private:
-    std::vector<TEntry> Entries;
-    int Current = -1;
-};
-
 // One of the two list controls.
 enum class TReviewList : std::uint8_t { None, WordListView, ExcludedListBox };
 
-// What the review window supplies. Every hook does nothing by default.
+// What the review window supplies: it is told what changed and mirrors the state; it scrolls,
+// moves the input focus and opens what only a window can open. Everything does nothing by
+// default.
 class IReviewView {
 public:
     virtual ~IReviewView() = default;
 
-    // Mode-dependent captions and the visibility of the category discard actions.
-    virtual void UpdateDiscardedLabel() {}
-    virtual void UpdateModeCaptions() {}
+    // Change notifications.
+    // DiscardedLabelCaption changed (the working mode, or the font that measures it).
+    virtual void DiscardedLabelChanged() {}
+    // MenuCaption and the visibility of the category discard actions changed.
+    virtual void ModeCaptionsChanged() {}
     // The unknown list's row count changed (the list view is virtual).
     virtual void RowCountChanged(int /*rowCount*/) {}
     // Entries of the excluded list, or the selection of either list, changed.
@@ -121,9 +49,6 @@ public:
     // Outermost suspension of both lists' repainting begins or ends.
     virtual void SuspendRepaint() {}
     virtual void ResumeRepaint() {}
-    virtual void ScrollIntoView(int /*row*/) {}
-    // Give the input focus to List if it is visible.
-    virtual void FocusList(TReviewList /*list*/) {}
     virtual void StatusTextChanged(const std::u16string& /*text*/) {}
     // The status bar's progress bar during a run without a progress window.
     virtual void ShowStatusProgress(int /*maximum*/) {}
@@ -131,9 +56,50 @@ public:
     virtual void HideStatusProgress() {}
     // The unknown list recomputes its scroll range and column widths.
     virtual void RefitColumns() {}
+    // FontSize changed: lay out again (ApplyFontSize's steps that measure controls).
+    virtual void FontSizeChanged(int /*size*/) {}
+    // Shortcut(id) changed for some actions (a list got or lost the input focus).
+    virtual void ShortcutsChanged() {}
+    // The instance counter or InstanceDisplay changed.
+    virtual void InstanceChanged() {}
+    // The unknown list's rows should be drawn again (its focused row shows the instance).
+    virtual void RepaintWordList() {}
+
+    // Scrolling and focus.
+    virtual void ScrollIntoView(int /*row*/) {}
+    // Give the input focus to List if it is visible.
+    virtual void FocusList(TReviewList /*list*/) {}
+
+    // What only the window can do.
+    // Drop a category menu down under its arrow button.
+    virtual void DropDownMenu(TReviewPopup /*popup*/) {}
+    virtual void ShowAboutBox() {}
+    virtual void ExportWords(TReviewList /*list*/, TExportTarget /*target*/) {}
 };
 
-class TSpellerConfirmState {
+// The current word of the active list, and which of its instances the counter shows.
+struct TCurrentInstance {
+    TUnknownWord* Word = nullptr;
+    int Instance = 0; // 1-based; 0 without a word
+    std::u16string Text;
+
+    bool operator==(const TCurrentInstance&) const = default;
+};
+
+// What the instance display under the lists shows.
+struct TInstanceDisplay {
+    struct TRange {
+        int Start;
+        int Length;
+        bool operator==(const TRange&) const = default;
+    };
+    std::u16string CountLabel = u"of 0"; // SegmentCountLabel
+    std::u16string Source;               // SourceSegmentEdit
+    std::u16string Target;               // TargetSegmentEdit
+    std::vector<TRange> Highlights;      // bold and red in the target, in text order
+};
+
+class TSpellerConfirmState : private IOptionsFrameOwner {
 public:
     using TWordPredicate = std::function<bool(const TUnknownWord& word)>;
     using TEntryPredicate = std::function<bool(const TExcludedList::TEntry& entry)>;
@@ -188,17 +154,76 @@ public:
     // A double click moves the selection across, like the arrow buttons.
     void WordListViewDblClick() { ActionDiscardSelectionExecute(); }
     void ExcludedListBoxDblClick() { ActionAcceptSelectionExecute(); }
-    // The list that receives the input focus becomes ActiveList and stays so when it leaves.
-    void WordListViewEnter() { ActiveList = TReviewList::WordListView; }
-    void ExcludedListBoxEnter() { ActiveList = TReviewList::ExcludedListBox; }
+    // The list that receives the input focus becomes ActiveList and stays so when it leaves;
+    // while it has the focus, its focus shortcuts exist.
+    void WordListViewEnter();
+    void WordListViewExit();
+    void ExcludedListBoxEnter();
+    void ExcludedListBoxExit();
     void ActionSpellerCheckExecute() { DoSpellCheck(true); }
-    void OptionsFrameApply();
+    void ActionDiscardMenuExecute();
+    void ActionAcceptMenuExecute();
+    void ActionInstancePreviousExecute();
+    void ActionInstanceNextExecute();
+    void ActionLayoutIncFontSizeExecute();
+    void ActionLayoutDecFontSizeExecute();
+    void ActionHelpAboutExecute();
+    void OptionsFrameApply() override;
+
+    // The window's actions by id. Execute runs the action's handler when it is enabled and
+    // answers whether it ran.
+    bool Enabled(TReviewAction id) const;
+    bool Visible(TReviewAction id) const;
+    std::u16string Caption(TReviewAction id) const;
+    // The shortcut that exists now, in QKeySequence's portable text; "" for none.
+    std::string Shortcut(TReviewAction id) const;
+    bool Execute(TReviewAction id);
+
+    // The named popup menu items.
+    bool MenuEnabled(TReviewMenuItem item) const;
+    bool MenuVisible(TReviewMenuItem item) const;
+    std::u16string MenuCaption(TReviewMenuItem item) const;
+
+    // The caption of ExcludedLabel: the mode's long caption, or its short one when the long
+    // one, measured by TextWidth, is wider than the excluded list.
+    using TTextWidth = std::function<int(const std::u16string& caption)>;
+    std::u16string DiscardedLabelCaption(const TTextWidth& textWidth, int listBoxWidth) const;
+    static std::u16string DiscardedLabelLongCaption(std::uint8_t mode);
+    static std::u16string DiscardedLabelShortCaption(std::uint8_t mode);
+    void UpdateDiscardedLabel();
+    void UpdateModeCaptions();
+
+    // Font size, window creation and activation.
+    static constexpr int MinFontSize = 8;
+    static constexpr int MaxFontSize = 14;
+    static constexpr int CreationFontSize = 9;
+    static constexpr int ActivationFontSize = 10;
+    void ApplyFontSize(int size);
+    void FormCreate();
+    void FormActivate();
+    void FocusFirstItems();
+
+    // The idle update: closes the options frame left without Apply, keeps the focused row
+    // selected, re-fits the columns after a width change or a header drag, and refreshes the
+    // instance display when it changed. The window mirrors Enabled, Visible and Caption after.
+    void MainActionListUpdate(bool focusInOptionsFrame, int wordListClientWidth);
+    // The header reports a finished column drag or divider double-click.
+    void WordListViewColumnsResized() { ColumnsResized = true; }
+
+    // Instance navigation: the counter's range and position (16-bit, as the up-down control).
+    static constexpr int MaxInstanceCount = 32767;
+    TCurrentInstance GetCurrentInstance();
+    // The user typed or spun a number into the counter.
+    void SetInstancePosition(int position);
+    void ShowInstance(const TCurrentInstance& current);
+    // The Instances cell of a row: "%d of %d" with the counter on the focused row.
+    std::u16string InstancesCellText(int row) const;
 
     // The comparer of UnknownWords under SortColumn and SortDescending.
     int CompareWords(const TUnknownWord* a, const TUnknownWord* b) const;
 
     std::uint8_t WorkingMode = FalseAlarmsMode;
-    std::uint8_t Options = TSpellerConfirmOptionsFrame::DefaultOptions;
+    std::uint8_t Options = DefaultOptions;
     TSegmentList* Segments = nullptr;
     ILTSpellerRef Speller;
     TUnknownWordList FoundWords;
@@ -216,6 +241,21 @@ public:
     std::int32_t TotalWords = 0;
     std::u16string StatusText;
     TSpellerConfirmOptionsFrame OptionsFrame;
+    // Where the run reports progress and learns of a cancel; null for the status bar.
+    IProgressReport* Progress = nullptr;
+
+    // The list that has the input focus now, or None.
+    TReviewList ListWithFocus = TReviewList::None;
+    // UpdateModeCaptions has run: the popup items show composed captions.
+    bool ModeCaptionsSet = false;
+    int FontSize = 0;
+    bool ColumnsResized = false;
+    int LastListWidth = -1;
+    int InstancePosition = 0;
+    int InstanceMinimum = 0;
+    int InstanceMaximum = 0;
+    TCurrentInstance LastShown;
+    TInstanceDisplay InstanceDisplay;
 
     // The millisecond clock of the run; tests replace it.
     std::function<std::uint32_t()> Clock;

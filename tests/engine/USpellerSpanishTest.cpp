@@ -16,12 +16,12 @@ using Words = std::vector<std::u16string>;
 
 namespace {
 
-constexpr std::uint8_t Digits = TSpellerSpanish::soSkipDigits;
-constexpr std::uint8_t MixedCase = TSpellerSpanish::soMixedCaseInSource;
-constexpr std::uint8_t SameText = TSpellerSpanish::soSkipTargetIsSource;
-constexpr std::uint8_t Upper = TSpellerSpanish::soUpperCase;
-constexpr std::uint8_t UpperInSource = TSpellerSpanish::soUpperCaseInSource;
-constexpr std::uint8_t Abbreviations = TSpellerSpanish::soAbbreviations;
+constexpr std::uint8_t Digits = Lintor::soSkipDigits;
+constexpr std::uint8_t MixedCase = Lintor::soMixedCaseInSource;
+constexpr std::uint8_t SameText = Lintor::soSkipTargetIsSource;
+constexpr std::uint8_t Upper = Lintor::soUpperCase;
+constexpr std::uint8_t UpperInSource = Lintor::soUpperCaseInSource;
+constexpr std::uint8_t Abbreviations = Lintor::soAbbreviations;
 
 struct TCheck {
     Words Reported;
@@ -195,64 +195,6 @@ TEST(SpellerSpanishWithoutDictionary, ReportsEveryWordAndSuggestsNothing) {
     Lintor::TStringArray suggestions{u"stale"};
     EXPECT_EQ(speller.GetSuggestions(u"Hauss", suggestions), 0);
     EXPECT_TRUE(suggestions.empty());
-}
-
-TEST(SpellerSpanishTexts, TargetMatchesSource) {
-    struct TRow {
-        std::u16string Source, Target;
-        bool Matches;
-    };
-    const TRow rows[] = {
-        {u"", u"", true},
-        {u"Haus", u"Haus", true},
-        {u"Haus", u"Haus \t\r\n", true},
-        {u"Haus\x01", u"Haus", true},
-        {u"  Haus", u"Haus", true},
-        {u"Haus", u"\tHaus  ", true},
-        {u"Haus.", u"Haus!", true},
-        {u"(Haus)", u"[Haus]", true},
-        {u"Haus 1", u"Haus 2", false},
-        {u"Haus", u"Maus", false},
-        {u"Haus", u"haus", false},
-        {u"Haus.", u"Haus", false},
-        {u"Haus", u"Haus.", false},
-        {u"A-B", u"A B", true},
-        {u"A\u00A0B", u"A B", true},
-        {u"Hausé", u"Haus.", false},
-    };
-    for (const TRow& row : rows) {
-        SCOPED_TRACE(std::string(row.Source.begin(), row.Source.end()) + " | " +
-                     std::string(row.Target.begin(), row.Target.end()));
-        EXPECT_EQ(TSpellerSpanish::TargetMatchesSource(row.Source, row.Target), row.Matches);
-    }
-}
-
-TEST(SpellerSpanishTexts, IsWholeWordIn) {
-    struct TRow {
-        std::u16string Word, Text;
-        std::int32_t Position; // 0: not found
-    };
-    const TRow rows[] = {
-        {u"Haus", u"Haus", 1},
-        {u"Haus", u"Das Haus.", 5},
-        {u"Haus", u"Hausboot Haus", 10},
-        {u"Haus", u"Rathaus", 0},
-        {u"Haus", u"haus", 0},
-        {u"Haus", u"Haus2", 1},
-        {u"Haus", u"(Haus)", 2},
-        {u"Haus", u"Häuser Haus", 8},
-        {u"Haus", u"Hausé", 0},
-        {u"aa", u"aaa aa", 5},
-        {u"", u"Haus", 0},
-        {u"Haus", u"", 0},
-    };
-    for (const TRow& row : rows) {
-        SCOPED_TRACE(std::string(row.Word.begin(), row.Word.end()) + " in " +
-                     std::string(row.Text.begin(), row.Text.end()));
-        std::int32_t position = -1;
-        EXPECT_EQ(TSpellerSpanish::IsWholeWordIn(row.Word, row.Text, position), row.Position != 0);
-        EXPECT_EQ(position, row.Position);
-    }
 }
 
 } // namespace

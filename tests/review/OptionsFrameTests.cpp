@@ -85,26 +85,32 @@ TEST(OptionsFrame, StoredZeroKeepsTheDesignState) {
     EXPECT_EQ(Boxes(frame), 0);
     EXPECT_EQ(frame.SettingsCaption(), u"Exclusions \u25BC");
 
+    struct TOwner : Lintor::IOptionsFrameOwner {
+        void OptionsFrameApply() override { ++Applied; }
+        int Applied = 0;
+    } owner;
     TSpellerConfirmOptionsFrame fresh;
     fresh.SetApplied(0);
-    int applied = 0;
-    fresh.OnApply = [&] { ++applied; };
+    fresh.OnApply = &owner;
     fresh.ActionApplyExecute();
     EXPECT_EQ(fresh.Applied, 7) << "apply at once applies what the boxes show";
-    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(owner.Applied, 1);
 }
 
 TEST(OptionsFrame, DefaultsOnlyChangeTheBoxes) {
+    struct TView : Lintor::IOptionsFrameView {
+        void FocusCheckBox(int index) override { Focused = index; }
+        int Focused = -1;
+    } view;
     TSpellerConfirmOptionsFrame frame;
-    int focused = -1;
-    frame.OnFocusCheckBox = [&](int index) { focused = index; };
+    frame.SetView(&view);
     frame.SetApplied(32);
     frame.FrameActionListUpdate();
     EXPECT_TRUE(frame.SetDefaultsEnabled);
     frame.ActionSetDefaultsExecute();
     EXPECT_EQ(Boxes(frame), 7);
     EXPECT_EQ(frame.Applied, 32);
-    EXPECT_EQ(focused, 0);
+    EXPECT_EQ(view.Focused, 0);
     frame.FrameActionListUpdate();
     EXPECT_FALSE(frame.SetDefaultsEnabled) << "disabled while the boxes show 7";
     frame.ActionUndoExecute();

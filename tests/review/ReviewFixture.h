@@ -45,8 +45,8 @@ public:
 // Records what the state told its view.
 class TRecordingView : public Lintor::IReviewView {
 public:
-    void UpdateDiscardedLabel() override { Calls.push_back("label"); }
-    void UpdateModeCaptions() override { Calls.push_back("captions"); }
+    void DiscardedLabelChanged() override { Calls.push_back("label"); }
+    void ModeCaptionsChanged() override { Calls.push_back("captions"); }
     void RowCountChanged(int rowCount) override { LastRowCount = rowCount; }
     void SuspendRepaint() override { ++Suspended; }
     void ResumeRepaint() override { --Suspended; }

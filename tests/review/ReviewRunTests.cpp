@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "ReviewFixture.h"
+#include "core/UProgressReport.h"
 #include "platform/Locale.h"
-#include "plugin/UProgressDialog.h"
 
 using namespace ReviewTest;
 using ::testing::ElementsAre;
@@ -15,10 +15,26 @@ namespace {
 
 class ReviewRun : public ::testing::Test {
 protected:
-    void TearDown() override {
-        Lintor::FreeProgressDialog();
-        Lintor::Platform::SetLocaleOverride(std::nullopt);
+    void TearDown() override { Lintor::Platform::SetLocaleOverride(std::nullopt); }
+};
+
+// Counts what the run reports and cancels when told to.
+struct TProgress : Lintor::IProgressReport {
+    bool Cancelled() const override { return Cancel; }
+    bool SegmentChecked(bool hasErrors, std::int32_t, std::int32_t) override {
+        ++Checked;
+        ErrorSegments += hasErrors;
+        return false;
     }
+    void UpdateCounters() override { ++Updates; }
+    void Show() override { ++Shown; }
+    void BringToFront() override {}
+
+    bool Cancel = false;
+    int Checked = 0;
+    int ErrorSegments = 0;
+    int Updates = 0;
+    int Shown = 0;
 };
 
 TEST_F(ReviewRun, NoSegmentsCompletesWithEmptyLists) {
@@ -195,25 +211,39 @@ TEST_F(ReviewRun, SpellerExceptionLeavesTheRunTidy) {
 
 TEST_F(ReviewRun, ProgressWindowCountsAndCancels) {
     TReview review({"a b", "+c", "d", "e", "f"});
-    new Lintor::TProgressDialog();
-    ASSERT_NE(Lintor::ProgressDialog, nullptr);
+    TProgress progress;
+    review.State.Progress = &progress;
     review.Speller->AfterSegment = [&](int index) {
         if (index == 2)
-            Lintor::ProgressDialog->SetCancelled(true);
+            progress.Cancel = true;
     };
     EXPECT_FALSE(review.State.DoSpellCheck(false));
     EXPECT_EQ(review.Speller->Checked, 3) << "the run stops after the segment that saw the cancel";
     EXPECT_EQ(review.State.UnknownWords.Count(), 0);
-    EXPECT_EQ(Lintor::ProgressDialog->ErrorSegmentCount, 1);
+    EXPECT_EQ(progress.Checked, 3);
+    EXPECT_EQ(progress.ErrorSegments, 2);
+    EXPECT_EQ(progress.Shown, 0) << "a cancelled run does not show the window again";
     EXPECT_TRUE(review.View.Calls.empty()) << "no status progress bar beside a progress window";
 }
 
 TEST_F(ReviewRun, CancelledBeforeTheFirstSegmentChecksNothing) {
     TReview review({"a"});
-    new Lintor::TProgressDialog();
-    Lintor::ProgressDialog->SetCancelled(true);
+    TProgress progress;
+    progress.Cancel = true;
+    review.State.Progress = &progress;
     EXPECT_FALSE(review.State.DoSpellCheck(false));
     EXPECT_EQ(review.Speller->Checked, 0);
+}
+
+TEST_F(ReviewRun, CompletedRunShowsTheProgressWindowItsLastNumbers) {
+    TReview review({"a", "+b"});
+    TProgress progress;
+    review.State.Progress = &progress;
+    EXPECT_TRUE(review.State.DoSpellCheck(false));
+    EXPECT_EQ(progress.Checked, 2);
+    EXPECT_EQ(progress.ErrorSegments, 1);
+    EXPECT_EQ(progress.Updates, 2) << "before the first segment and after the last";
+    EXPECT_EQ(progress.Shown, 1);
 }
 
 } // namespace
