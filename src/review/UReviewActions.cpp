@@ -55,4 +55,89 @@ const TReviewActionInfo& ActionInfo(TReviewAction id) {
     return ReviewActions[static_cast<std::size_t>(id)];
 }
 
+namespace {
+
+using enum TReviewMenuItem;
+using TEntry = TReviewMenuEntry;
+
+TEntry Item(TReviewAction id) {
+    return {TEntry::meAction, id};
+}
+TEntry Item(TReviewAction id, TReviewMenuItem named) {
+    return {TEntry::meAction, id, true, named};
+}
+TEntry Submenu(TReviewMenuItem named) {
+    return {TEntry::meSubmenu, ActionHelpAbout, true, named};
+}
+TEntry Submenu(const char16_t* caption) {
+    return {TEntry::meSubmenu, ActionHelpAbout, false, miWordListDiscardSelection, caption};
+}
+const TEntry Separator{TEntry::meSeparator};
+const TEntry End{TEntry::meEnd};
+
+std::vector<TEntry> SettingsSubmenu() {
+    return {Submenu(u"Settings"),
+            Item(ActionLayoutIncFontSize),
+            Item(ActionLayoutDecFontSize),
+            Separator,
+            Item(ActionLayoutSwapWorkingMode),
+            End};
+}
+
+std::vector<TEntry> Joined(std::vector<TEntry> head, const std::vector<TEntry>& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+} // namespace
+
+const std::vector<TReviewMenuEntry>& PopupEntries(TReviewPopup popup) {
+    static const std::vector<TEntry> mainPopup = {
+        Item(ActionInstancePrevious),     Item(ActionInstanceNext),      Separator,
+        Item(ActionLayoutIncFontSize),    Item(ActionLayoutDecFontSize), Separator,
+        Item(ActionLayoutSwapWorkingMode)};
+    static const std::vector<TEntry> discardPopup = {Item(ActionDiscardSelection),
+                                                     Item(ActionDiscardAll),
+                                                     Separator,
+                                                     Item(ActionDiscardUpper),
+                                                     Item(ActionDiscardUpperInSource),
+                                                     Item(ActionDiscardAbbreviations)};
+    static const std::vector<TEntry> acceptPopup = {Item(ActionAcceptSelection),
+                                                    Item(ActionAcceptAll),
+                                                    Separator,
+                                                    Item(ActionAcceptUpper),
+                                                    Item(ActionAcceptUpperInSource),
+                                                    Item(ActionAcceptAbbreviations)};
+    static const std::vector<TEntry> wordListPopup =
+        Joined({Item(ActionDiscardSelection, miWordListDiscardSelection),
+                Item(ActionDiscardAll, miWordListDiscardAll), Submenu(miWordListDiscard),
+                Item(ActionDiscardUpper), Item(ActionDiscardUpperInSource),
+                Item(ActionDiscardAbbreviations), End, Separator, Item(ActionInstancePrevious),
+                Item(ActionInstanceNext), Separator, Submenu(miWordListExport),
+                Item(ActionDiscardOpenMSWord), Item(ActionDiscardOpenMSExcel), Separator,
+                Item(ActionDiscardCopy), End},
+               SettingsSubmenu());
+    static const std::vector<TEntry> excludedPopup = Joined(
+        {Item(ActionAcceptSelection, miExcludedAcceptSelection),
+         Item(ActionAcceptAll, miExcludedAcceptAll), Submenu(miExcludedAccept),
+         Item(ActionAcceptUpper), Item(ActionAcceptUpperInSource), Item(ActionAcceptAbbreviations),
+         End, Separator, Item(ActionInstancePrevious), Item(ActionInstanceNext), Separator,
+         Submenu(miExcludedExport), Item(ActionAcceptOpenMSWord), Item(ActionAcceptOpenMSExcel),
+         Separator, Item(ActionAcceptCopy), End},
+        SettingsSubmenu());
+    switch (popup) {
+    case TReviewPopup::MainPopup:
+        return mainPopup;
+    case TReviewPopup::DiscardPopup:
+        return discardPopup;
+    case TReviewPopup::AcceptPopup:
+        return acceptPopup;
+    case TReviewPopup::WordListPopup:
+        return wordListPopup;
+    case TReviewPopup::ExcludedPopup:
+        break;
+    }
+    return excludedPopup;
+}
+
 } // namespace Lintor

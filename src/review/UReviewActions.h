@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // The 25 commands of the review window and the fixed facts about each: its category, its
 // caption and its shortcut. The window makes one QAction per entry from this table; which
@@ -83,6 +84,21 @@ enum class TReviewMenuItem : std::uint8_t {
     miExcludedAccept, // submenu
     miExcludedExport, // submenu
 };
+
+// One line of a popup menu, in order. A submenu's lines follow its meSubmenu line up to its
+// meEnd line. A line with a named Item takes its caption, visibility and enabling from the
+// state's Menu* answers (an action line also hides with its action); another action line
+// takes its action's; a submenu without a named item has the fixed Caption.
+struct TReviewMenuEntry {
+    enum TKind : std::uint8_t { meAction, meSeparator, meSubmenu, meEnd };
+    TKind Kind;
+    TReviewAction Action = TReviewAction::ActionHelpAbout; // meAction
+    bool Named = false;                                    // Item applies
+    TReviewMenuItem Item = TReviewMenuItem::miWordListDiscardSelection;
+    const char16_t* Caption = u""; // meSubmenu without a named item
+};
+
+const std::vector<TReviewMenuEntry>& PopupEntries(TReviewPopup popup);
 
 // Where an export action sends a list's words.
 enum class TExportTarget : std::uint8_t { etClipboard, etWordProcessor, etSpreadsheet };

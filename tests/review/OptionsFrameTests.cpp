@@ -65,6 +65,18 @@ TEST(OptionsFrame, CheckBox4DrivesCheckBox5) {
     EXPECT_EQ(frame.SettingsLabelCaption, u"Currently Excluding: UPPERCASE words");
 }
 
+TEST(OptionsFrame, OnlyTheBoxThatUppercaseCoversIsEverDisabled) {
+    for (int value = 0; value < 64; ++value) {
+        TSpellerConfirmOptionsFrame frame;
+        frame.SetCheckBoxes(static_cast<std::uint8_t>(value));
+        for (int box = 0; box < 6; ++box)
+            EXPECT_EQ(frame.CheckBoxEnabled(box), box != 4 || !(value & 8)) << value << " " << box;
+    }
+    TSpellerConfirmOptionsFrame frame;
+    EXPECT_FALSE(frame.CheckBoxEnabled(-1));
+    EXPECT_FALSE(frame.CheckBoxEnabled(6));
+}
+
 TEST(OptionsFrame, StoredZeroKeepsTheDesignState) {
     TSpellerConfirmOptionsFrame frame;
     frame.SetApplied(0);

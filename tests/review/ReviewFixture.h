@@ -57,6 +57,15 @@ public:
     }
     void SetStatusProgress(int position) override { Positions.push_back(position); }
     void HideStatusProgress() override { Calls.push_back("hide"); }
+    void RefitColumns() override { ++Refits; }
+    void FontSizeChanged(int size) override { FontSizes.push_back(size); }
+    void ShortcutsChanged() override { ++ShortcutChanges; }
+    void RepaintWordList() override { ++Repaints; }
+    void DropDownMenu(Lintor::TReviewPopup popup) override { Popups.push_back(popup); }
+    void ShowAboutBox() override { Calls.push_back("about"); }
+    void ExportWords(Lintor::TReviewList list, Lintor::TExportTarget target) override {
+        Exports.emplace_back(list, target);
+    }
 
     std::vector<std::string> Calls;
     std::vector<int> Positions;
@@ -64,6 +73,12 @@ public:
     std::u16string Status;
     int LastRowCount = -1;
     int Suspended = 0;
+    int Refits = 0;
+    int ShortcutChanges = 0;
+    int Repaints = 0;
+    std::vector<int> FontSizes;
+    std::vector<Lintor::TReviewPopup> Popups;
+    std::vector<std::pair<Lintor::TReviewList, Lintor::TExportTarget>> Exports;
 };
 
 // A review state over its own segments and word lists, checked by a TFakeSpeller.
