@@ -1,0 +1,382 @@
+// lintor's commands, callable in-process: main() and the command-line fuzz target share them.
+#include "LintorCommand.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BilingualFile.h"
+#include "CheckRun.h"
+#include "PluginModule.h"
+#include "Report.h"
+#include "SettingsCommand.h"
+#include "platform/Charset.h"
+#include "platform/HostServices.h"
+
+namespace Lintor::Host {
+
+namespace {
+
+const char* UsageText =
+    "usage: lintor check [--batch] [--format text|json|csv] [--output FILE] [--plugin PATH]\n"
+    "                    [--timing] FILE...   (- reads standard input)\n"
+    "       lintor info [--plugin PATH]\n"
+    "       lintor settings [--mode false-alarms|misspellings] [--exclude NAME]...\n"
+    "                       [--include NAME]... [--options N] [--defaults] [--clear-words]\n"
+    "\n"
+    "check     checks the German target texts of XLIFF 1.2/2.0, TMX, PO and TSV files;\n"
+    "          exit status 0: nothing reported, 1: words reported, 2: an error\n"
+    "info      shows what the plug-in declares and whether its engine and dictionary are there\n"
+    "settings  shows or changes the working mode, the exclusions and the remembered words\n";
+
+bool HasValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+std::string Utf8(const std::u16string& text) {
+    return Lintor::Platform::Utf16ToUtf8(text);
+}
+
+// The name standard input goes by in reports and messages.
+const char* StandardInputName = "<stdin>";
+
+// "-" reads standard input; without an extension its content alone picks the format.
+TBilingualFile ReadInputFile(const std::string& path, std::istream& in) {
+    if (path != "-") {
+        return ReadBilingualFile(path);
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) {
+        throw TReadError(StandardInputName, 0, "cannot read standard input");
+    }
+    return ParseBilingualFile(StandardInputName, content.str());
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct TCheckArguments {
+    bool Batch = false;
+    bool Timing = false;
+    TReportFormat Format = TReportFormat::Text;
+    std::string Output;
+    std::string Plugin;
+    std::vector<std::string> Files;
+};
+
+// Parses the common options; returns false after printing one line for a mistake.
+bool ParseArguments(const std::vector<std::string>& arguments, TCheckArguments& parsed,
+                    bool allowFiles, const char* command, TConsole& console) {
+    bool onlyFiles = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (onlyFiles || argument.empty() || argument[0] != '-' || argument == "-") {
+            if (!allowFiles) {
+                console.Err << "lintor " << command << ": unexpected argument \"" << argument
+                            << "\"\n";
+                return false;
+            }
+            parsed.Files.push_back(argument);
+            continue;
+        }
+        std::string name = argument;
+        std::string value;
+        bool hasValue = false;
+        if (auto equals = argument.find('=');
+            argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+            hasValue = true;
+        }
+        auto takeValue = [&]() {
+            if (hasValue) {
+                return true;
+            }
+            if (i + 1 >= arguments.size()) {
+                console.Err << "lintor " << command << ": " << name << " needs a value\n";
+                return false;
+            }
+            value = arguments[++i];
+            return true;
+        };
+        if (name == "--") {
+            onlyFiles = true;
+        } else if (name == "--plugin") {
+            if (!takeValue()) {
+                return false;
+            }
+            parsed.Plugin = value;
+        } else if (allowFiles && name == "--batch") {
+            parsed.Batch = true;
+        } else if (allowFiles && name == "--timing") {
+            parsed.Timing = true;
+        } else if (allowFiles && (name == "--format" || name == "-f")) {
+            if (!takeValue()) {
+                return false;
+            }
+            if (value == "text") {
+                parsed.Format = TReportFormat::Text;
+            } else if (value == "json") {
+                parsed.Format = TReportFormat::Json;
+            } else if (value == "csv") {
+                parsed.Format = TReportFormat::Csv;
+            } else {
+                console.Err << "lintor " << command << ": unknown report format \"" << value
+                            << "\" (text, json or csv)\n";
+                return false;
+            }
+        } else if (allowFiles && (name == "--output" || name == "-o")) {
+            if (!takeValue()) {
+                return false;
+            }
+            parsed.Output = value;
+        } else {
+            console.Err << "lintor " << command << ": unknown option \"" << argument
+                        << "\" (lintor --help lists them)\n";
+            return false;
+        }
+    }
+    if (parsed.Plugin.empty()) {
+        parsed.Plugin = console.DefaultPlugin;
+    }
+    return true;
+}
+
+int RunInfo(const std::vector<std::string>& arguments, TConsole& console) {
+    TCheckArguments parsed;
+    if (!ParseArguments(arguments, parsed, false, "info", console)) {
+        return 2;
+    }
+    try {
+        TPluginModule module(parsed.Plugin);
+        console.Out << "Module:       " << module.Path() << "\n";
+        console.Out << "Declaration:  " << Utf8(module.DeclareName()) << "\n";
+        console.Out << "Title:        " << Utf8(module.Title()) << "\n";
+        console.Out << "Description:  " << Utf8(module.Description()) << "\n";
+        auto functions = module.Functions();
+        console.Out << "Functions:" << (functions.empty() ? "    none" : "") << "\n";
+        for (const auto& function : functions) {
+            console.Out << "  " << function.Index << "  "
+                        << Utf8(Lintor::Platform::AnsiToUtf16(function.Name)) << "\n";
+        }
+        auto folder = std::filesystem::path(module.Path()).parent_path();
+        bool whole = !functions.empty();
+        std::vector<std::string> missing;
+        for (const char* name : {"libhunspelldll.so", "de_DE.aff", "de_DE.dic"}) {
+            auto path = folder / name;
+            bool present = std::filesystem::is_regular_file(path);
+            console.Out << (std::string(name) == "libhunspelldll.so" ? "Engine:       "
+                                                                     : "Dictionary:   ")
+                        << path.string() << (present ? "" : "  (missing)") << "\n";
+            if (!present) {
+                missing.push_back(name);
+                whole = false;
+            }
+        }
+        if (!whole) {
+            console.Out << "The installation is incomplete";
+            if (!missing.empty()) {
+                console.Out << ": missing";
+                for (const auto& name : missing) {
+                    console.Out << " " << name;
+                }
+                console.Out << " next to the module";
+            } else {
+                console.Out << ": the module declares no check function";
+            }
+            console.Out << ".\n";
+            return 2;
+        }
+        console.Out << "The installation is complete.\n";
+        return 0;
+    } catch (const TPluginError& error) {
+        console.Err << "lintor: " << error.what() << "\n";
+        return 2;
+    }
+}
+
+int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console) {
+    auto started = std::chrono::steady_clock::now();
+    TCheckArguments parsed;
+    if (!ParseArguments(arguments, parsed, true, "check", console)) {
+        return 2;
+    }
+    if (parsed.Files.empty()) {
+        console.Err << "lintor check: no file to check (lintor check [options] FILE...)\n";
+        return 2;
+    }
+    if (std::count(parsed.Files.begin(), parsed.Files.end(), "-") > 1) {
+        console.Err << "lintor check: - (standard input) can be read only once\n";
+        return 2;
+    }
+    if (parsed.Batch) {
+        Lintor::Platform::SetEnvironmentVariable("LINTOR_REVIEW", "confirm");
+    }
+    const char* review = std::getenv("LINTOR_REVIEW");
+    bool windowless = review && std::string(review) == "confirm";
+    if (!windowless && !HasValue("DISPLAY") && !HasValue("WAYLAND_DISPLAY") &&
+        !HasValue("QT_QPA_PLATFORM")) {
+        console.Err << "lintor check: no display for the review window; use --batch to check "
+                       "without it\n";
+        return 2;
+    }
+
+    // Every file is read before the plug-in is loaded, so that all mistakes show at once.
+    std::vector<TBilingualFile> files;
+    files.reserve(parsed.Files.size());
+    bool failed = false;
+    for (const auto& path : parsed.Files) {
+        try {
+            files.push_back(ReadInputFile(path, console.In));
+        } catch (const TReadError& error) {
+            console.Err << "lintor: " << error.what() << "\n";
+            failed = true;
+        }
+    }
+    if (failed) {
+        return 2;
+    }
+    for (const auto& file : files) {
+        for (const auto& language : file.TargetLanguages) {
+            if (!IsGermanLanguage(language)) {
+                console.Err << "lintor: notice: " << file.Path << ": the target language is "
+                            << language << ", not German; checking it anyway\n";
+                break;
+            }
+        }
+    }
+    double readSeconds = SecondsSince(started);
+
+    // A report file that cannot be written is found out now, not after a long check; an
+    // earlier report stays until the new one is there.
+    if (!parsed.Output.empty()) {
+        std::error_code error;
+        auto folder = std::filesystem::absolute(parsed.Output, error).parent_path();
+        if (error || !std::filesystem::is_directory(folder) ||
+            std::filesystem::is_directory(parsed.Output)) {
+            console.Err << "lintor: " << parsed.Output << ": cannot write the report there\n";
+            return 2;
+        }
+    }
+
+    try {
+        TPluginModule module(parsed.Plugin);
+        auto functions = module.Functions();
+        if (functions.empty()) {
+            console.Err << "lintor: " << module.Path()
+                        << ": the plug-in declares no check function\n";
+            return 2;
+        }
+        TStoredSettings settings = ReadStoredSettings();
+        if (windowless) {
+            if (settings.WorkingMode != 0) {
+                console.Err << "lintor: notice: misspellings mode: without the review window only "
+                               "remembered misspellings are reported; 'lintor settings --mode "
+                               "false-alarms' reports every unknown word\n";
+            }
+        }
+        auto table = BuildSegmentTable(files);
+        TRunSummary summary;
+        summary.Files = files.size();
+        summary.Segments = table.size();
+        for (const auto& file : files) {
+            summary.Skipped += file.Skipped;
+        }
+        auto checkStarted = std::chrono::steady_clock::now();
+        auto stampBefore = SettingsFileStamp(settings.FileName);
+        TCheckResult result = RunCheck(module, functions.front().Index, table);
+        double checkSeconds = SecondsSince(checkStarted);
+        // No results may also mean a cancelled review or a check that could not run; only a
+        // confirmed review rewrites the settings file. Without a settings folder nothing tells.
+        if (result.Words.empty() && !settings.FileName.empty() &&
+            SettingsFileStamp(settings.FileName) == stampBefore) {
+            console.Err << "lintor: the review was cancelled or the check could not run; nothing "
+                           "is reported\n";
+            return 2;
+        }
+        if (result.Runaway) {
+            console.Err << "lintor: " << module.Path()
+                        << ": the plug-in gave more results than the segments hold words\n";
+            return 2;
+        }
+        if (result.StrayResults > 0) {
+            console.Err << "lintor: notice: the plug-in gave " << result.StrayResults
+                        << " results for segments it was never sent; they are left out\n";
+        }
+
+        auto reportStarted = std::chrono::steady_clock::now();
+        TReportOptions options;
+        options.Format = parsed.Format;
+        options.Colour = parsed.Output.empty() && parsed.Format == TReportFormat::Text &&
+                         console.OutIsTerminal && !HasValue("NO_COLOR");
+        std::ofstream outputFile;
+        if (!parsed.Output.empty()) {
+            outputFile.open(parsed.Output, std::ios::binary | std::ios::trunc);
+        }
+        std::ostream& out = parsed.Output.empty() ? console.Out : outputFile;
+        WriteReport(out, result, table, summary, options);
+        out.flush();
+        if (!out) {
+            console.Err << "lintor: " << (parsed.Output.empty() ? "standard output" : parsed.Output)
+                        << ": cannot write the report\n";
+            return 2;
+        }
+        if (parsed.Timing) {
+            double total = SecondsSince(started);
+            char line[400];
+            std::snprintf(line, sizeof line,
+                          "lintor: timing: %zu segments; reading %.3f s, check run %.3f s (inside "
+                          "the plug-in %.3f s), report %.3f s; outside the plug-in %.3f s of "
+                          "%.3f s\n",
+                          table.size(), readSeconds, checkSeconds, result.PluginSeconds,
+                          SecondsSince(reportStarted), total - result.PluginSeconds, total);
+            console.Err << line;
+        }
+        return result.Words.empty() ? 0 : 1;
+    } catch (const TPluginError& error) {
+        console.Err << "lintor: " << error.what() << "\n";
+        return 2;
+    }
+}
+
+} // namespace
+
+int RunLintor(std::vector<std::string> arguments, TConsole& console) {
+    if (arguments.empty()) {
+        console.Err << UsageText;
+        return 2;
+    }
+    std::string command = arguments.front();
+    arguments.erase(arguments.begin());
+    try {
+        if (command == "check") {
+            return RunCheckCommand(arguments, console);
+        }
+        if (command == "info") {
+            return RunInfo(arguments, console);
+        }
+        if (command == "settings") {
+            return RunSettingsCommand(arguments, console.Out, console.Err);
+        }
+        if (command == "help" || command == "--help" || command == "-h") {
+            console.Out << UsageText;
+            return 0;
+        }
+        console.Err << "lintor: unknown command \"" << command << "\"\n" << UsageText;
+        return 2;
+    } catch (const std::exception& error) {
+        console.Err << "lintor: " << error.what() << "\n";
+        return 2;
+    }
+}
+
+} // namespace Lintor::Host
