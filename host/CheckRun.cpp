@@ -1,7 +1,10 @@
 #include "CheckRun.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <unordered_map>
+
+#include "platform/HostServices.h"
 
 namespace Lintor::Host {
 
@@ -55,6 +58,8 @@ TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
         ++result.InstanceCount;
     };
 
+    // Cleared first, so that only this run's answer is read.
+    Platform::SetEnvironmentVariable(ReviewResultVariable, "");
     {
         TStopwatch watch(inPlugin);
         module.ProcessBegin(functionIndex, 0);
@@ -91,6 +96,9 @@ TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
         module.ProcessEnd(functionIndex);
     }
     result.PluginSeconds = std::chrono::duration<double>(inPlugin).count();
+    if (const char* told = std::getenv(ReviewResultVariable)) {
+        result.ReviewResult = told;
+    }
     return result;
 }
 

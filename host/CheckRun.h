@@ -29,7 +29,13 @@ struct TCheckResult {
     std::size_t StrayResults = 0; // results naming a segment id that was never sent
     bool Runaway = false;         // the module gave more results than could exist
     double PluginSeconds = 0;     // time spent inside the five run entry points
+    // How the plug-in says its review ended ("confirmed", "confirmed-unsaved", "cancelled",
+    // "failed"); empty when it does not say.
+    std::string ReviewResult;
 };
+
+// The variable through which the plug-in tells its review's end to a host in its process.
+inline constexpr const char* ReviewResultVariable = "LINTOR_REVIEW_RESULT";
 
 // Runs ProcessBegin, ProcessSegment for every row, GetFirstResult, GetNextResult until null
 // and ProcessEnd with the given function index.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,10 +14,12 @@
 
 #include "BilingualFile.h"
 #include "CheckRun.h"
+#include "Installation.h"
 #include "PluginModule.h"
 #include "Report.h"
 #include "SettingsCommand.h"
 #include "platform/Charset.h"
+#include "platform/Files.h"
 #include "platform/HostServices.h"
 
 namespace Lintor::Host {
@@ -168,32 +171,38 @@ int RunInfo(const std::vector<std::string>& arguments, TConsole& console) {
             console.Out << "  " << function.Index << "  "
                         << Utf8(Lintor::Platform::AnsiToUtf16(function.Name)) << "\n";
         }
-        auto folder = std::filesystem::path(module.Path()).parent_path();
-        bool whole = !functions.empty();
+        std::string folder = std::filesystem::path(module.Path()).parent_path().string();
+        TInstallation installation = CheckInstallation(folder);
         std::vector<std::string> missing;
-        for (const char* name : {"libhunspelldll.so", "de_DE.aff", "de_DE.dic"}) {
-            auto path = folder / name;
-            bool present = std::filesystem::is_regular_file(path);
-            console.Out << (std::string(name) == "libhunspelldll.so" ? "Engine:       "
-                                                                     : "Dictionary:   ")
-                        << path.string() << (present ? "" : "  (missing)") << "\n";
-            if (!present) {
-                missing.push_back(name);
-                whole = false;
-            }
-        }
-        if (!whole) {
-            console.Out << "The installation is incomplete";
-            if (!missing.empty()) {
-                console.Out << ": missing";
-                for (const auto& name : missing) {
-                    console.Out << " " << name;
+        for (const auto& file : installation.Files) {
+            console.Out << file.Role << ":" << std::string(14 - std::strlen(file.Role) - 1, ' ')
+                        << file.Path;
+            if (!file.Problem.empty()) {
+                bool absent = file.Problem.ends_with(" is missing");
+                console.Out << "  (" << (absent ? "missing" : file.Problem) << ")";
+                if (absent) {
+                    missing.push_back(std::filesystem::path(file.Path).filename().string());
                 }
-                console.Out << " next to the module";
-            } else {
-                console.Out << ": the module declares no check function";
             }
-            console.Out << ".\n";
+            console.Out << "\n";
+        }
+        std::string problem;
+        if (!missing.empty()) {
+            problem = "missing";
+            for (const auto& name : missing) {
+                problem += " " + name;
+            }
+            problem += " next to the module";
+        } else if (!installation.Problem.empty()) {
+            problem = installation.Problem;
+        } else if (functions.empty()) {
+            problem = "the module declares no check function";
+        } else {
+            console.Out << "Known words:  found; the engine and the dictionary work\n";
+        }
+        if (!problem.empty()) {
+            console.Out << "The installation is incomplete: " << problem << ".\n";
+            console.Err << "lintor info: the installation is incomplete: " << problem << "\n";
             return 2;
         }
         console.Out << "The installation is complete.\n";
@@ -276,8 +285,29 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
                         << ": the plug-in declares no check function\n";
             return 2;
         }
+        std::string moduleFolder = std::filesystem::path(module.Path()).parent_path().string();
+        // A file that is missing, empty or no regular file is found out before the check: the
+        // engine would take every word for unknown, or wait forever on a FIFO.
+        if (auto installation = InspectInstallation(moduleFolder, TInspection::Engine);
+            !installation.Problem.empty()) {
+            console.Err << "lintor: " << installation.Problem << "\n";
+            return 2;
+        }
         TStoredSettings settings = ReadStoredSettings();
         if (windowless) {
+            // Without its settings a batch run would check with defaults nobody chose.
+            if (settings.FileName.empty()) {
+                console.Err << "lintor: no usable settings folder \"Lintor\" under "
+                            << Lintor::Platform::TempFolder()
+                            << " (it must be a folder of your own that no one else can write); "
+                               "a batch check needs its settings\n";
+                return 2;
+            }
+            if (!settings.Unreadable.empty()) {
+                console.Err << "lintor: " << settings.Unreadable
+                            << ": cannot read the settings; a batch check needs them\n";
+                return 2;
+            }
             if (settings.WorkingMode != 0) {
                 console.Err << "lintor: notice: misspellings mode: without the review window only "
                                "remembered misspellings are reported; 'lintor settings --mode "
@@ -292,25 +322,43 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
             summary.Skipped += file.Skipped;
         }
         auto checkStarted = std::chrono::steady_clock::now();
-        auto stampBefore = SettingsFileStamp(settings.FileName);
         TCheckResult result = RunCheck(module, functions.front().Index, table);
         double checkSeconds = SecondsSince(checkStarted);
-        // No results may also mean a cancelled review or a check that could not run; only a
-        // confirmed review rewrites the settings file. Without a settings folder nothing tells.
-        if (result.Words.empty() && !settings.FileName.empty() &&
-            SettingsFileStamp(settings.FileName) == stampBefore) {
-            console.Err << "lintor: the review was cancelled or the check could not run; nothing "
-                           "is reported\n";
-            return 2;
-        }
         if (result.Runaway) {
             console.Err << "lintor: " << module.Path()
                         << ": the plug-in gave more results than the segments hold words\n";
             return 2;
         }
+        // No results means nothing found only after a confirmed review: the plug-in says which.
+        if (result.ReviewResult == "failed") {
+            auto installation = CheckInstallation(moduleFolder);
+            console.Err << "lintor: "
+                        << (installation.Problem.empty()
+                                ? module.Path() + ": the check could not run: the plug-in's "
+                                                  "speller is not ready"
+                                : installation.Problem)
+                        << "\n";
+            return 2;
+        }
+        if (result.ReviewResult == "cancelled") {
+            console.Err << "lintor: the review was cancelled; nothing is reported\n";
+            return 2;
+        }
+        if (result.ReviewResult.empty() && result.Words.empty()) {
+            console.Err << "lintor: " << module.Path()
+                        << ": no results, and the plug-in does not say whether its review was "
+                           "confirmed; nothing is reported\n";
+            return 2;
+        }
+        if (result.ReviewResult == "confirmed-unsaved") {
+            console.Err << "lintor: notice: the plug-in could not save its settings and the "
+                           "reviewed words in "
+                        << settings.FileName << "\n";
+        }
         if (result.StrayResults > 0) {
             console.Err << "lintor: notice: the plug-in gave " << result.StrayResults
-                        << " results for segments it was never sent; they are left out\n";
+                        << (result.StrayResults == 1 ? " result" : " results")
+                        << " for segments it was never sent; they are left out\n";
         }
 
         auto reportStarted = std::chrono::steady_clock::now();

@@ -105,16 +105,17 @@ TStoredSettings ReadStoredSettings() {
                 settings.FileValid = true;
                 ApplySettingsRecord(*record, settings.WorkingMode, settings.Options);
             }
+        } else {
+            settings.Unreadable = settings.FileName;
         }
     }
-    if (auto bytes = Platform::ReadFileNoFollow(settings.FileName + WordListSuffix)) {
+    std::string wordList = settings.FileName + WordListSuffix;
+    if (auto bytes = Platform::ReadFileNoFollow(wordList)) {
         settings.Words = DecodeWordList(*bytes);
+    } else if (Platform::FileExists(wordList) && settings.Unreadable.empty()) {
+        settings.Unreadable = wordList;
     }
     return settings;
-}
-
-std::optional<std::string> SettingsFileStamp(const std::string& fileName) {
-    return fileName.empty() ? std::nullopt : Platform::FileIdentity(fileName);
 }
 
 int RunSettingsCommand(const std::vector<std::string>& arguments, std::ostream& out,

@@ -26,13 +26,10 @@ struct TStoredSettings {
     std::uint8_t WorkingMode = DefaultWorkingMode;
     std::uint8_t Options = Lintor::DefaultOptions;
     std::vector<std::u16string> Words;
+    std::string Unreadable; // a settings file that is there but cannot be read; else empty
 };
 
 TStoredSettings ReadStoredSettings();
-
-// Changes whenever the settings file is written; nullopt when there is none. The plug-in
-// rewrites it at the end of every confirmed run, and only then.
-std::optional<std::string> SettingsFileStamp(const std::string& fileName);
 
 // Runs the command with its arguments (after "settings"); returns the exit status.
 int RunSettingsCommand(const std::vector<std::string>& arguments, std::ostream& out,

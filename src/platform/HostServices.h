@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 // The few process and file services the stand-in host needs beyond the standard library.
@@ -11,9 +10,5 @@ bool IsTerminal(int standardStream);
 
 // Sets an environment variable for this process and what it loads from now on.
 bool SetEnvironmentVariable(const std::string& name, const std::string& value);
-
-// Names the file object at the path (device, inode, change time), without following a
-// symlink; nullopt when there is none. A file replaced by rename gets a new identity.
-std::optional<std::string> FileIdentity(const std::string& path);
 
 } // namespace Lintor::Platform

@@ -6,9 +6,25 @@
 #include "plugin/UProgressDialog.h"
 
 #include "engine/USpellerSpanish.h"
+#include "platform/HostServices.h"
 #include "review/USpellerConfirmDialog.h"
 
 namespace Lintor {
+
+namespace {
+
+// How the last review ended, for a host in this process: a null first result means both "the
+// review was cancelled" and "nothing to report", and the C interface has no way to tell them
+// apart. "confirmed", "confirmed-unsaved" (the settings could not be written), "cancelled" or
+// "failed" (the speller was not ready).
+constexpr const char* ReviewResultVariable = "LINTOR_REVIEW_RESULT";
+bool ReviewConfirmed = false;
+
+void TellReviewResult(const char* result) {
+    Platform::SetEnvironmentVariable(ReviewResultVariable, result);
+}
+
+} // namespace
 
 TDeclareSpeller::TDeclareSpeller()
     : TDeclareInfo(u"Spellcheck", u"Spell checker", u"Spelling, spell check") {
@@ -76,10 +92,17 @@ std::int32_t TDeclareSpeller::AddSegment(const char* sourceA, const char* target
 }
 
 TQAResultInfo* TDeclareSpeller::FirstResult() {
-    if (ProgressDialog && ProgressDialog->Cancelled())
+    ReviewConfirmed = false;
+    if (ProgressDialog && ProgressDialog->Cancelled()) {
+        TellReviewResult("cancelled");
         return nullptr;
+    }
     std::uint16_t modeAndOptions = ModeAndOptions();
     DialogResult = Execute(modeAndOptions);
+    ReviewConfirmed = DialogResult == 1;
+    TellReviewResult(ReviewConfirmed                 ? "confirmed"
+                     : Speller && Speller->IsReady() ? "cancelled"
+                                                     : "failed");
     TQAResultInfo* result = nullptr;
     if (DialogResult == 1) {
         WorkingMode = static_cast<std::uint8_t>(modeAndOptions & 0xFF);
@@ -121,10 +144,13 @@ TQAResultInfo* TDeclareSpeller::NextResult() {
 void TDeclareSpeller::EndRun() {
     if (DialogResult == 1) {
         const std::string configFile = GetConfigFileName();
-        WriteSettingsFile(configFile, WorkingMode, Options);
-        if (!configFile.empty())
-            WriteWordListFile(configFile + WordListSuffix, RememberedList());
+        bool saved = WriteSettingsFile(configFile, WorkingMode, Options);
+        saved = !configFile.empty() &&
+                WriteWordListFile(configFile + WordListSuffix, RememberedList()) && saved;
+        if (ReviewConfirmed && !saved)
+            TellReviewResult("confirmed-unsaved");
     }
+    ReviewConfirmed = false;
     FreeProgressDialog();
     FalseAlarmWords.Clear();
     MisspelledWords.Clear();

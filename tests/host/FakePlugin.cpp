@@ -1,7 +1,9 @@
 // A stand-in check plug-in for lintor's tests: it logs every call, answers with the results
 // named in LINTOR_FAKE_RESULTS ("word:id word:id ...") and, like the real module after a
 // confirmed review, rewrites the settings file at the end of a run when LINTOR_FAKE_CONFIRM
-// is set. LINTOR_FAKE_ENDLESS makes GetNextResult never end.
+// is set. It tells how its review ended as the real module does, "confirmed" with
+// LINTOR_FAKE_CONFIRM, else "cancelled", or what LINTOR_FAKE_REVIEW holds ("-": tell nothing).
+// LINTOR_FAKE_ENDLESS makes GetNextResult never end.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +72,13 @@ LINTOR_QA_EXPORT TQAResultInfo* GetNextResult(std::int32_t index) {
 
 LINTOR_QA_EXPORT TQAResultInfo* GetFirstResult(std::int32_t index) {
     Log("GetFirstResult " + std::to_string(index));
+    const char* told = std::getenv("LINTOR_FAKE_REVIEW");
+    if (!told) {
+        told = std::getenv("LINTOR_FAKE_CONFIRM") ? "confirmed" : "cancelled";
+    }
+    if (std::string(told) != "-") {
+        setenv("LINTOR_REVIEW_RESULT", told, 1);
+    }
     Results.clear();
     NextIndex = 0;
     if (const char* spec = std::getenv("LINTOR_FAKE_RESULTS")) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -88,9 +89,11 @@ protected:
     // Runs lintor with the arguments (already quoted for the shell) and options of env(1);
     // TMPDIR is the test's own folder.
     TRun Lintor(const std::string& arguments, const std::string& environment = "") {
-        std::string command = "cd '" + Folder.string() + "' && env " + environment + " TMPDIR='" +
-                              (Folder / "tmp").string() + "' '" + std::string(LINTOR_BIN_DIR) +
-                              "/lintor' " + arguments + " >out.txt 2>err.txt; echo $? >status.txt";
+        // A lintor that hangs (on a FIFO, say) fails the test instead of stalling the suite.
+        std::string command = "cd '" + Folder.string() + "' && timeout 120 env " + environment +
+                              " TMPDIR='" + (Folder / "tmp").string() + "' '" +
+                              std::string(LINTOR_BIN_DIR) + "/lintor' " + arguments +
+                              " >out.txt 2>err.txt; echo $? >status.txt";
         TRun run;
         if (std::system(command.c_str()) != 0) {
             ADD_FAILURE() << "cannot run " << command;
@@ -402,6 +405,143 @@ TEST_F(LintorEndToEndTest, RememberedFalseAlarmIsNotReportedInTheNextRun) {
                               {"dokumnet", "2", "check12.xlf", "again", "19"}});
 }
 
+// A copy of the installation with one file spoilt: lintor names that file, in one line, both
+// when checking and in `lintor info`, and never waits on a FIFO.
+TEST_F(LintorEndToEndTest, UnusableEngineOrDictionaryIsNamed) {
+    fs::path bin = LINTOR_BIN_DIR;
+    std::string stems = ReadAll(bin / "de_DE.dic");
+    std::string affixes = ReadAll(bin / "de_DE.aff");
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i) {
+        garbage += static_cast<char>((i * 7919 + 13) % 251);
+    }
+    struct TCase {
+        std::string Name;
+        std::string File; // the spoilt one
+        std::function<void(const fs::path&)> Spoil;
+        std::string Problem;
+    };
+    auto write = [](const std::string& content) {
+        return [content](const fs::path& path) {
+            fs::remove(path);
+            std::ofstream(path, std::ios::binary) << content;
+        };
+    };
+    std::vector<TCase> cases = {
+        {"missing-aff", "de_DE.aff", [](const fs::path& path) { fs::remove(path); }, "missing"},
+        {"empty-dic", "de_DE.dic", write(""), "is empty"},
+        {"garbage-aff", "de_DE.aff", write(garbage), "not an affix file"},
+        {"garbage-dic", "de_DE.dic", write(garbage), "not a word list"},
+        {"cut-dic", "de_DE.dic", write(stems.substr(0, stems.size() / 2)), "cut short"},
+        {"cut-aff", "de_DE.aff", write(affixes.substr(0, affixes.size() / 2)), "cut short"},
+        {"folder-dic", "de_DE.dic",
+         [](const fs::path& path) {
+             fs::remove(path);
+             fs::create_directory(path);
+         },
+         "a folder"},
+        {"fifo-aff", "de_DE.aff",
+         [](const fs::path& path) {
+             fs::remove(path);
+             ASSERT_EQ(std::system(("mkfifo '" + path.string() + "'").c_str()), 0);
+         },
+         "a FIFO"},
+        {"garbage-engine", "libhunspelldll.so", write(garbage), "not a usable engine library"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::path folder = Folder / c.Name;
+        fs::create_directories(folder);
+        for (const char* name :
+             {"LintorQASpellerH_de_DE.so", "libhunspelldll.so", "de_DE.aff", "de_DE.dic"}) {
+            fs::copy_file(bin / name, folder / name);
+        }
+        c.Spoil(folder / c.File);
+        std::string plugin = "--plugin '" + (folder / "LintorQASpellerH_de_DE.so").string() + "'";
+        for (const std::string command : {"info", "check --batch"}) {
+            SCOPED_TRACE(command);
+            auto run = Lintor(command + " " + plugin + " '" + Data("check.tsv") + "'",
+                              command == "info" ? "" : "");
+            if (command == "info") {
+                run = Lintor("info " + plugin);
+                EXPECT_NE(run.Out.find("The installation is incomplete"), std::string::npos)
+                    << run.Out;
+            } else {
+                EXPECT_TRUE(run.Out.empty()) << run.Out;
+            }
+            EXPECT_EQ(run.Status, 2);
+            auto lines = Lines(run.Err);
+            ASSERT_EQ(lines.size(), 1u) << run.Err;
+            EXPECT_NE(lines[0].find(c.File), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(c.Problem), std::string::npos) << lines[0];
+        }
+    }
+}
+
+// Any reason the settings folder cannot be used stops a batch check at once.
+TEST_F(LintorEndToEndTest, BatchCheckNeedsAUsableSettingsFolder) {
+    fs::path settings = Folder / "tmp" / "Lintor";
+    struct TCase {
+        std::string Name;
+        std::function<void()> Spoil;
+    };
+    std::vector<TCase> cases = {
+        {"a symlink",
+         [&] {
+             fs::create_directories(Folder / "elsewhere");
+             fs::permissions(Folder / "elsewhere", fs::perms::owner_all);
+             fs::create_directory_symlink(Folder / "elsewhere", settings);
+         }},
+        {"group-writable",
+         [&] {
+             fs::create_directories(settings);
+             fs::permissions(settings, fs::perms::owner_all | fs::perms::group_write);
+         }},
+        {"world-writable",
+         [&] {
+             fs::create_directories(settings);
+             fs::permissions(settings, fs::perms::owner_all | fs::perms::others_write);
+         }},
+        {"a file", [&] { std::ofstream(settings) << "x"; }},
+        {"someone else's",
+         [&] {
+             fs::create_directories(settings);
+             ASSERT_EQ(std::system(("chown 65534 '" + settings.string() + "'").c_str()), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::error_code error;
+        fs::remove_all(settings, error);
+        c.Spoil();
+        auto run = Lintor("check --batch '" + Data("clean.xlf") + "'");
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_TRUE(run.Out.empty()) << run.Out;
+        auto lines = Lines(run.Err);
+        ASSERT_EQ(lines.size(), 1u) << run.Err;
+        EXPECT_NE(lines[0].find("no usable settings folder"), std::string::npos) << lines[0];
+        fs::remove_all(settings, error);
+    }
+}
+
+// A confirmed review whose settings cannot be written is still a confirmed review.
+TEST_F(LintorEndToEndTest, SettingsThatCannotBeSavedAreNoCancelledReview) {
+    for (const char* blocked : {"LintorQASpellerF1.cfg", "LintorQASpellerF1.cfg.items"}) {
+        SCOPED_TRACE(blocked);
+        FalseAlarmsMode();
+        fs::path path = Folder / "tmp" / "Lintor" / blocked;
+        fs::remove(path);
+        // Nothing can be renamed onto a folder, not even by root.
+        fs::create_directory(path);
+        auto run = Lintor("check --batch '" + Data("clean.xlf") + "'");
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_NE(run.Out.find("0 words reported"), std::string::npos) << run.Out;
+        EXPECT_NE(run.Err.find("could not save its settings"), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find("cancelled"), std::string::npos) << run.Err;
+        fs::remove(path);
+    }
+}
+
 // With a stand-in module: the calls of a run, and what lintor does with odd answers.
 class LintorProtocolTest : public LintorEndToEndTest {
 protected:
@@ -438,8 +578,7 @@ TEST_F(LintorProtocolTest, UnconfirmedReviewIsNotReportedAsClean) {
     auto run = Lintor("check --batch " + Fake() + " '" + Data("check.tsv") + "'", Log());
     EXPECT_EQ(run.Status, 2);
     EXPECT_TRUE(run.Out.empty()) << run.Out;
-    EXPECT_NE(run.Err.find("the review was cancelled or the check could not run"),
-              std::string::npos)
+    EXPECT_NE(run.Err.find("the review was cancelled; nothing is reported"), std::string::npos)
         << run.Err;
     EXPECT_EQ(Calls().back(), "ProcessEnd 1");
 
@@ -454,10 +593,13 @@ TEST_F(LintorProtocolTest, UnconfirmedReviewIsNotReportedAsClean) {
 }
 
 TEST_F(LintorProtocolTest, ResultsForUnknownSegmentsAndEndlessResults) {
-    auto stray = Lintor("check --batch " + Fake() + " '" + Data("check.tsv") + "'",
-                        "LINTOR_FAKE_CONFIRM=1 LINTOR_FAKE_RESULTS='haus:1 geist:7 geist:-1'");
+    auto stray =
+        Lintor("check --batch " + Fake() + " '" + Data("check.tsv") + "'",
+               "LINTOR_FAKE_CONFIRM=1 LINTOR_FAKE_RESULTS='haus:1 geist:7 geist:-1 geist:2'");
     EXPECT_EQ(stray.Status, 1) << stray.Err;
-    EXPECT_NE(stray.Err.find("2 results for segments it was never sent"), std::string::npos)
+    // Two segments: id 1 is the last one sent, 2 the first past it.
+    EXPECT_NE(stray.Out.find("haus (1)"), std::string::npos) << stray.Out;
+    EXPECT_NE(stray.Err.find("3 results for segments it was never sent"), std::string::npos)
         << stray.Err;
     EXPECT_EQ(stray.Out.find("geist"), std::string::npos) << stray.Out;
 
@@ -468,6 +610,32 @@ TEST_F(LintorProtocolTest, ResultsForUnknownSegmentsAndEndlessResults) {
         << endless.Err;
     // The run is still ended, so the module can free what it holds.
     EXPECT_EQ(Calls().back(), "ProcessEnd 1");
+}
+
+// Without results, only the plug-in's own word on its review tells "nothing found" apart.
+TEST_F(LintorProtocolTest, ReviewResultTheModuleTells) {
+    struct TCase {
+        std::string Told;
+        int Status;
+        std::string Message;
+    };
+    std::vector<TCase> cases = {
+        {"confirmed", 0, ""},
+        {"confirmed-unsaved", 0, "notice: the plug-in could not save its settings"},
+        {"cancelled", 2, "the review was cancelled; nothing is reported"},
+        {"failed", 2, "the check could not run: the plug-in's speller is not ready"},
+        {"-", 2, "the plug-in does not say whether its review was confirmed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Told);
+        auto run = Lintor("check --batch " + Fake() + " '" + Data("check.tsv") + "'",
+                          "LINTOR_FAKE_REVIEW=" + c.Told);
+        EXPECT_EQ(run.Status, c.Status) << run.Err;
+        EXPECT_EQ(run.Out.empty(), c.Status == 2) << run.Out;
+        if (!c.Message.empty()) {
+            EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+        }
+    }
 }
 
 TEST_F(LintorProtocolTest, ModuleWithoutAnEntryPoint) {
