@@ -48,6 +48,8 @@ public:
     static std::int32_t CodePageOfEncoding(const std::string& encodingName);
 
     THunSpellState GetState() const { return State; }
+    // True once the engine holds the dictionary; its answers do not change after that.
+    bool IsOpen() const { return Handle != nullptr; }
     std::int32_t GetCodePage() const { return CodePage; }
     const std::string& GetEncodingName() const { return EncodingName; }
 

@@ -27,12 +27,30 @@ bool TSpellerSpanish::IsReady() {
     return true;
 }
 
+bool TSpellerSpanish::Remembering() const {
+    return Engine && Engine->IsOpen();
+}
+
 bool TSpellerSpanish::Query(std::u16string_view text) {
+    if (const auto found = QueryAnswers.find(text); found != QueryAnswers.end())
+        return found->second;
     std::u16string word(text);
     for (char16_t& c : word)
         if (c == u'\u2019')
             c = u'\'';
-    return Engine && Engine->Spell(Platform::Utf16ToUtf8(word));
+    const bool correct = Engine && Engine->Spell(Platform::Utf16ToUtf8(word));
+    if (Remembering())
+        QueryAnswers.emplace(text, correct);
+    return correct;
+}
+
+bool TSpellerSpanish::Known(std::u16string_view word, const std::u16string& lowerWord) {
+    bool correct = false;
+    if (word != lowerWord)
+        correct = Query(word);
+    if (!correct)
+        correct = Query(lowerWord);
+    return correct;
 }
 
 std::int32_t TSpellerSpanish::CheckSegment(const TSegmentData& segment, std::uint8_t options,
@@ -57,16 +75,22 @@ std::int32_t TSpellerSpanish::CheckSegment(const TSegmentData& segment, std::uin
             continue;
         ++wordCount;
 
-        std::u16string word(list.WordText(token));
-        std::u16string lowerWord = Platform::LowerCase(word);
+        const std::u16string_view text = list.WordText(token);
         bool correct = false;
-        if (word != lowerWord)
-            correct = Query(word);
-        if (!correct)
-            correct = Query(lowerWord);
+        if (const auto found = WordAnswers.find(text); found != WordAnswers.end()) {
+            correct = found->second;
+        } else {
+            correct = Known(text, Platform::LowerCase(text));
+            if (Remembering())
+                WordAnswers.emplace(text, correct);
+        }
+        if (correct)
+            continue;
 
-        if (!correct && isAbbreviation) {
+        std::u16string word(text);
+        if (isAbbreviation) {
             // Checked without its full stop; reported with it.
+            std::u16string lowerWord = Platform::LowerCase(text);
             if (!word.empty())
                 word.pop_back();
             if (!lowerWord.empty())

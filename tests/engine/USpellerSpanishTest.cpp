@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "engine/UHunSpellLib.h"
 #include "engine/USpellerSpanish.h"
+#include "platform/DynamicLibrary.h"
 
 using Lintor::TSegmentData;
 using Lintor::TSpellerSpanish;
@@ -164,6 +166,18 @@ TEST_F(SpellerSpanish, CheckSegmentUnderEachOption) {
     }
 }
 
+TEST_F(SpellerSpanish, RememberedAnswersGiveTheSameResults) {
+    // The second pass answers from what the first one asked, under other options too.
+    for (int pass = 1; pass <= 2; ++pass) {
+        for (const TCase& test : Cases) {
+            SCOPED_TRACE(std::string(test.Name) + ", pass " + std::to_string(pass));
+            TCheck check = Check(Speller, test.Options, test.Source, test.Target);
+            EXPECT_EQ(check.Reported, test.Reported);
+            EXPECT_EQ(check.WordCount, test.WordCount);
+        }
+    }
+}
+
 TEST_F(SpellerSpanish, IsReadyAndSuggestsInUtf16) {
     EXPECT_TRUE(Speller.IsReady());
     Lintor::TStringArray suggestions{u"stale"};
@@ -183,6 +197,61 @@ TEST(SpellerSpanishQuery, CurlyApostropheIsQueriedAsStraightOne) {
     Lintor::TStringArray suggestions;
     speller.GetSuggestions(u"gehts", suggestions);
     EXPECT_EQ(suggestions, Lintor::TStringArray{u"geht's"});
+}
+
+// Against the stand-in engine, which knows the words that start with "ok" and counts its calls.
+struct TFakeEngine {
+    TFakeEngine() {
+        EXPECT_TRUE(Lintor::LoadEngineLibrary("libfakeengine.so"));
+        auto library = Lintor::Platform::LoadDynamicLibrary("libfakeengine.so");
+        Calls = reinterpret_cast<int (*)(const char*)>(
+            Lintor::Platform::FindLibrarySymbol(library, "fake_calls"));
+        SetInitFailures = reinterpret_cast<void (*)(int)>(
+            Lintor::Platform::FindLibrarySymbol(library, "fake_set_init_failures"));
+        EXPECT_TRUE(Calls && SetInitFailures);
+    }
+    TSpellerSpanish Speller() const {
+        return TSpellerSpanish(std::make_unique<Kelvo::Lang::THunSpell>(
+            "utf8", EngineTest::DataFolder(), "libfakeengine.so"));
+    }
+    int (*Calls)(const char*) = nullptr;
+    void (*SetInitFailures)(int) = nullptr;
+};
+
+TEST(SpellerSpanishMemo, AsksTheEngineOncePerDistinctQueryText) {
+    EngineTest::RunIsolated([] {
+        TFakeEngine fake;
+        TSpellerSpanish speller = fake.Speller();
+        // okay: one query; Nope: "Nope", "nope"; nope: none; Okay: "Okay", then okay remembered.
+        TCheck first = Check(speller, 0, u"", u"okay Nope nope okay Nope Okay");
+        EXPECT_EQ(first.Reported, (Words{u"Nope", u"nope", u"Nope"}));
+        EXPECT_EQ(fake.Calls("hunspell_spell"), 4);
+        // A later segment and other options ask nothing new; a new word is asked.
+        TCheck second = Check(speller, 0x3F, u"", u"Nope okay nope ok");
+        EXPECT_EQ(second.Reported, (Words{u"Nope", u"nope"}));
+        EXPECT_EQ(fake.Calls("hunspell_spell"), 5);
+        // An abbreviation asks its lower-case form without the full stop.
+        TCheck third = Check(speller, 0, u"", u"nop. und nop. und");
+        EXPECT_EQ(third.Reported, (Words{u"nop.", u"und", u"nop.", u"und"}));
+        EXPECT_EQ(fake.Calls("hunspell_spell"), 8);
+        // A new speller, as for a new run, asks again.
+        TSpellerSpanish next = fake.Speller();
+        Check(next, 0, u"", u"okay");
+        EXPECT_EQ(fake.Calls("hunspell_spell"), 9);
+    });
+}
+
+TEST(SpellerSpanishMemo, RemembersNothingWhileTheEngineFailsToOpen) {
+    EngineTest::RunIsolated([] {
+        TFakeEngine fake;
+        fake.SetInitFailures(1);
+        TSpellerSpanish speller = fake.Speller();
+        // The first query finds no engine; the next one opens it and is answered.
+        EXPECT_EQ(Check(speller, 0, u"", u"okay").Reported, Words{u"okay"});
+        EXPECT_EQ(Check(speller, 0, u"", u"okay").Reported, Words{});
+        EXPECT_EQ(fake.Calls("hunspell_initialize"), 2);
+        EXPECT_EQ(fake.Calls("hunspell_spell"), 1);
+    });
 }
 
 TEST(SpellerSpanishWithoutDictionary, ReportsEveryWordAndSuggestsNothing) {
