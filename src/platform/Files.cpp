@@ -121,4 +121,28 @@ bool ReplaceFile(const std::string& path, std::string_view bytes) {
     return ok;
 }
 
+bool RemoveFile(const std::string& path) {
+    return !path.empty() && unlink(path.c_str()) == 0;
+}
+
+std::string CreateFreshFile(const std::string& folder, std::string_view prefix,
+                            std::string_view suffix, std::string_view bytes) {
+    if (folder.empty())
+        return {};
+    std::string pattern = folder + std::string(prefix) + "XXXXXX" + std::string(suffix);
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    // O_EXCL under the hood: an existing file or link of that name is never opened.
+    int fd = mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok) {
+        unlink(name.data());
+        return {};
+    }
+    return name.data();
+}
+
 } // namespace Lintor::Platform

@@ -28,4 +28,13 @@ std::optional<std::string> ReadFileNoFollow(const std::string& path,
 // On failure the old file stays as it was and no temporary file is left.
 bool ReplaceFile(const std::string& path, std::string_view bytes);
 
+// Removes a file (a symlink itself, not its target). False when nothing was removed.
+bool RemoveFile(const std::string& path);
+
+// Creates a file of a fresh name, Prefix + six random characters + Suffix, in the folder (with
+// a trailing '/'), mode 0600, never through an existing file or link, and writes the bytes to
+// it. Returns its path, or empty on failure (then no file is left).
+std::string CreateFreshFile(const std::string& folder, std::string_view prefix,
+                            std::string_view suffix, std::string_view bytes);
+
 } // namespace Lintor::Platform
