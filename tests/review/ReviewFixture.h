@@ -20,8 +20,12 @@ using Lintor::TSpellerConfirmState;
 using Lintor::TUnknownWord;
 using Lintor::TUnknownWordList;
 
+// The tests' texts are ASCII or Latin-1, byte for character.
 inline std::u16string U(const std::string& text) {
-    return std::u16string(text.begin(), text.end()); // the tests' ASCII texts
+    std::u16string result;
+    for (unsigned char c : text)
+        result += static_cast<char16_t>(c);
+    return result;
 }
 std::string A(const std::u16string& text);
 
