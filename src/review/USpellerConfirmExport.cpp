@@ -18,9 +18,10 @@ std::u16string Decimal(std::size_t value) {
     return std::u16string(digits.begin(), digits.end());
 }
 
-void AppendLine(std::u16string& text, std::u16string_view word, int target, std::size_t count) {
+void AppendLine(std::u16string& text, std::u16string_view word, TExportTarget target,
+                std::size_t count) {
     text += word;
-    if (target == etSpreadsheet) {
+    if (target == TExportTarget::etSpreadsheet) {
         text += u'\t';
         text += Decimal(count);
     }
@@ -83,7 +84,8 @@ void CannotWrite(const char* kind, Kelvo::Common::IDesktopServices& services,
 
 } // namespace
 
-std::u16string ExportText(const TSpellerConfirmState& state, bool fromExcluded, int target) {
+std::u16string ExportText(const TSpellerConfirmState& state, bool fromExcluded,
+                          TExportTarget target) {
     std::u16string text;
     if (!fromExcluded) {
         for (int i = 0; i < state.UnknownWords.Count(); ++i) {
@@ -95,7 +97,7 @@ std::u16string ExportText(const TSpellerConfirmState& state, bool fromExcluded, 
     for (int i = 0; i < state.ExcludedList.Count(); ++i) {
         const TExcludedList::TEntry& entry = state.ExcludedList.Items(i);
         // The spreadsheet takes the entry's word, the other targets its text: the same word.
-        if (target == etSpreadsheet && entry.Word)
+        if (target == TExportTarget::etSpreadsheet && entry.Word)
             AppendLine(text, entry.Word->Text, target, entry.Word->Segments.size());
         else
             AppendLine(text, entry.Text, target, 0);
@@ -193,16 +195,15 @@ void ExportToExcel(std::u16string_view text, Kelvo::Common::IDesktopServices& se
     OpenExported(path, services, caption);
 }
 
-void ExportWords(const TSpellerConfirmState& state, bool fromExcluded, int target,
-                 Kelvo::Common::IDesktopServices& services, const std::u16string& caption) {
-    std::u16string text = ExportText(state, fromExcluded, target);
-    if (text.empty())
+void TSpellerConfirmState::ExportWords(bool fromExcluded, TExportTarget target) {
+    std::u16string text = ExportText(*this, fromExcluded, target);
+    if (text.empty() || !DesktopServices)
         return;
-    services.SetClipboardText(text);
-    if (target == etWordProcessor)
-        ExportToWord(text, services, caption);
-    else if (target == etSpreadsheet)
-        ExportToExcel(text, services, caption);
+    DesktopServices->SetClipboardText(text);
+    if (target == TExportTarget::etWordProcessor)
+        ExportToWord(text, *DesktopServices, WindowTitle);
+    else if (target == TExportTarget::etSpreadsheet)
+        ExportToExcel(text, *DesktopServices, WindowTitle);
 }
 
 } // namespace Lintor

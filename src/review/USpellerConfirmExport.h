@@ -8,14 +8,14 @@
 
 // Export of either review list: as text to the clipboard, and from there into a word-processor
 // document (RTF, one paragraph per word) or a spreadsheet workbook (.xlsx) that is written to
-// the settings folder and opened in the desktop's application for its type.
+// the settings folder and opened in the desktop's application for its type. The review state's
+// ExportWords runs it.
 namespace Lintor {
-
-enum TExportTarget : int { etClipboard = 0, etWordProcessor = 1, etSpreadsheet = 2 };
 
 // The lines of a list for a target: "word CR LF", or "word TAB count CR LF" for the
 // spreadsheet. The unknown list in its display order, the excluded list alphabetically.
-std::u16string ExportText(const TSpellerConfirmState& state, bool fromExcluded, int target);
+std::u16string ExportText(const TSpellerConfirmState& state, bool fromExcluded,
+                          TExportTarget target);
 
 // An RTF document with one paragraph per line of the text.
 std::string WordListRtf(std::u16string_view text);
@@ -31,10 +31,8 @@ void ExportToWord(std::u16string_view text, Kelvo::Common::IDesktopServices& ser
 void ExportToExcel(std::u16string_view text, Kelvo::Common::IDesktopServices& services,
                    const std::u16string& caption);
 
-// Puts the list's text on the clipboard and, for the office targets, writes the document and
-// opens it. An empty list does nothing. Failures show the error box with Caption (the review
-// window's title); the text stays on the clipboard and the lists are not changed.
-void ExportWords(const TSpellerConfirmState& state, bool fromExcluded, int target,
-                 Kelvo::Common::IDesktopServices& services, const std::u16string& caption);
+// ExportWords itself is an operation of the review state (TSpellerConfirmState::ExportWords):
+// it puts the text on the clipboard and calls these; an empty list does nothing. Failures show
+// the error box; the text stays on the clipboard and the lists are not changed.
 
 } // namespace Lintor

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "common/UVersionInfo.h"
 #include "lang/USegmentText.h"
 #include "platform/CharClasses.h"
 #include "platform/Locale.h"
@@ -768,22 +769,22 @@ bool TSpellerConfirmState::Execute(TReviewAction id) {
         ActionLayoutSwapWorkingModeExecute();
         break;
     case ActionAcceptCopy:
-        View->ExportWords(TReviewList::ExcludedListBox, TExportTarget::etClipboard);
+        ExportWords(true, TExportTarget::etClipboard);
         break;
     case ActionDiscardCopy:
-        View->ExportWords(TReviewList::WordListView, TExportTarget::etClipboard);
+        ExportWords(false, TExportTarget::etClipboard);
         break;
     case ActionDiscardOpenMSWord:
-        View->ExportWords(TReviewList::WordListView, TExportTarget::etWordProcessor);
+        ExportWords(false, TExportTarget::etWordProcessor);
         break;
     case ActionDiscardOpenMSExcel:
-        View->ExportWords(TReviewList::WordListView, TExportTarget::etSpreadsheet);
+        ExportWords(false, TExportTarget::etSpreadsheet);
         break;
     case ActionAcceptOpenMSWord:
-        View->ExportWords(TReviewList::ExcludedListBox, TExportTarget::etWordProcessor);
+        ExportWords(true, TExportTarget::etWordProcessor);
         break;
     case ActionAcceptOpenMSExcel:
-        View->ExportWords(TReviewList::ExcludedListBox, TExportTarget::etSpreadsheet);
+        ExportWords(true, TExportTarget::etSpreadsheet);
         break;
     case ActionSpellerCheck:
         ActionSpellerCheckExecute();
@@ -892,6 +893,7 @@ void TSpellerConfirmState::ApplyFontSize(int size) {
 
 void TSpellerConfirmState::FormCreate() {
     ApplyFontSize(CreationFontSize);
+    WindowTitle = Kelvo::Common::ModuleTitle(DesignedTitle);
 }
 
 void TSpellerConfirmState::FormActivate() {

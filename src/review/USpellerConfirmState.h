@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/UDesktopServices.h"
 #include "core/ULTSpellerClasses.h"
 #include "core/UProgressReport.h"
 #include "review/UReviewActions.h"
@@ -74,7 +75,6 @@ public:
     // Drop a category menu down under its arrow button.
     virtual void DropDownMenu(TReviewPopup /*popup*/) {}
     virtual void ShowAboutBox() {}
-    virtual void ExportWords(TReviewList /*list*/, TExportTarget /*target*/) {}
 };
 
 // The current word of the active list, and which of its instances the counter shows.
@@ -169,6 +169,9 @@ public:
     void ActionLayoutDecFontSizeExecute();
     void ActionHelpAboutExecute();
     void OptionsFrameApply() override;
+    // Puts the list's words on the clipboard and, for the office targets, writes the document
+    // or workbook and opens it (USpellerConfirmExport). Needs DesktopServices.
+    void ExportWords(bool fromExcluded, TExportTarget target);
 
     // The window's actions by id. Execute runs the action's handler when it is enabled and
     // answers whether it ran.
@@ -192,6 +195,11 @@ public:
     static std::u16string DiscardedLabelShortCaption(std::uint8_t mode);
     void UpdateDiscardedLabel();
     void UpdateModeCaptions();
+
+    // The window's title: FileDescription of the module's version information, or the
+    // designed title when the module has none. Set by FormCreate.
+    static constexpr const char16_t* DesignedTitle = u"Kelvo Lintor Spell Checker";
+    std::u16string WindowTitle = DesignedTitle;
 
     // Font size, window creation and activation.
     static constexpr int MinFontSize = 8;
@@ -243,6 +251,9 @@ public:
     TSpellerConfirmOptionsFrame OptionsFrame;
     // Where the run reports progress and learns of a cancel; null for the status bar.
     IProgressReport* Progress = nullptr;
+    // The clipboard, the applications that open the exports and the error box; the window
+    // sets it. Without it the export does nothing.
+    Kelvo::Common::IDesktopServices* DesktopServices = nullptr;
 
     // The list that has the input focus now, or None.
     TReviewList ListWithFocus = TReviewList::None;

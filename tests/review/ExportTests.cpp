@@ -15,6 +15,7 @@
 #include "review/USpellerConfirmExport.h"
 
 using namespace ReviewTest;
+using Lintor::TExportTarget;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -127,8 +128,10 @@ protected:
         Review.Run();
     }
 
-    void Export(bool fromExcluded, int target) {
-        Lintor::ExportWords(Review.State, fromExcluded, target, Services, Title);
+    void Export(bool fromExcluded, TExportTarget target) {
+        Review.State.DesktopServices = &Services;
+        Review.State.WindowTitle = Title;
+        Review.State.ExportWords(fromExcluded, target);
     }
 
     TTestTmpDir Folder;
@@ -142,23 +145,23 @@ TEST_F(ExportTest, ClipboardTextsByteForByte) {
     ASSERT_THAT(Review.Unknown(), ElementsAre("Apfel", "?rger", "Stra?e"));
     struct TCase {
         bool FromExcluded;
-        int Target;
+        TExportTarget Target;
         std::u16string Expected;
     };
     const TCase cases[] = {
-        {false, Lintor::etClipboard, u"Apfel\r\nÄrger\r\nStraße\r\n"},
-        {false, Lintor::etWordProcessor, u"Apfel\r\nÄrger\r\nStraße\r\n"},
-        {false, Lintor::etSpreadsheet, u"Apfel\t4\r\nÄrger\t1\r\nStraße\t1\r\n"},
-        {true, Lintor::etClipboard, u"Zebra\r\n"},
-        {true, Lintor::etSpreadsheet, u"Zebra\t2\r\n"},
+        {false, TExportTarget::etClipboard, u"Apfel\r\nÄrger\r\nStraße\r\n"},
+        {false, TExportTarget::etWordProcessor, u"Apfel\r\nÄrger\r\nStraße\r\n"},
+        {false, TExportTarget::etSpreadsheet, u"Apfel\t4\r\nÄrger\t1\r\nStraße\t1\r\n"},
+        {true, TExportTarget::etClipboard, u"Zebra\r\n"},
+        {true, TExportTarget::etSpreadsheet, u"Zebra\t2\r\n"},
     };
     for (const TCase& c : cases) {
         Services = {};
         Export(c.FromExcluded, c.Target);
-        EXPECT_EQ(Services.Clipboard, c.Expected) << c.FromExcluded << c.Target;
+        EXPECT_EQ(Services.Clipboard, c.Expected) << c.FromExcluded << static_cast<int>(c.Target);
         EXPECT_EQ(Services.ClipboardWrites, 1);
         EXPECT_THAT(Services.Errors, IsEmpty());
-        EXPECT_EQ(Services.OpenedFiles.size(), c.Target == Lintor::etClipboard ? 0u : 1u);
+        EXPECT_EQ(Services.OpenedFiles.size(), c.Target == TExportTarget::etClipboard ? 0u : 1u);
     }
     // Every word is exported, selected or not; nothing of the review changes.
     EXPECT_THAT(Review.Unknown(), ElementsAre("Apfel", "?rger", "Stra?e"));
@@ -169,7 +172,7 @@ TEST_F(ExportTest, ClipboardTextsByteForByte) {
 TEST_F(ExportTest, ExcludedListInItsAlphabeticalOrder) {
     Review.State.ActionDiscardAllExecute();
     ASSERT_THAT(Review.Unknown(), IsEmpty());
-    Export(true, Lintor::etClipboard);
+    Export(true, TExportTarget::etClipboard);
     EXPECT_EQ(Services.Clipboard, u"Apfel\r\nÄrger\r\nStraße\r\nZebra\r\n");
 }
 
@@ -177,19 +180,19 @@ TEST_F(ExportTest, UnknownListInItsSortOrder) {
     Review.State.SortColumn = 2;
     Review.State.SortDescending = true;
     Review.State.UnknownWords.Sort();
-    Export(false, Lintor::etSpreadsheet);
+    Export(false, TExportTarget::etSpreadsheet);
     // The two words with one instance come in no defined order.
     EXPECT_EQ(Services.Clipboard.substr(0, 16), u"Apfel\t4\r\nZebra\t2");
     Review.State.SortDescending = false;
     Review.State.UnknownWords.Sort();
-    Export(false, Lintor::etClipboard);
+    Export(false, TExportTarget::etClipboard);
     EXPECT_EQ(Services.Clipboard.substr(Services.Clipboard.size() - 14), u"Zebra\r\nApfel\r\n");
 }
 
 TEST_F(ExportTest, AnEmptyListExportsNothing) {
     Services.Clipboard = u"kept";
-    Export(true, Lintor::etSpreadsheet);
-    Export(true, Lintor::etClipboard);
+    Export(true, TExportTarget::etSpreadsheet);
+    Export(true, TExportTarget::etClipboard);
     EXPECT_EQ(Services.Clipboard, u"kept");
     EXPECT_EQ(Services.ClipboardWrites, 0);
     EXPECT_THAT(Services.OpenedFiles, IsEmpty());
@@ -197,7 +200,7 @@ TEST_F(ExportTest, AnEmptyListExportsNothing) {
 
 TEST_F(ExportTest, WordProcessorDocumentHasOneParagraphPerWord) {
     Review.SortByWord();
-    Export(false, Lintor::etWordProcessor);
+    Export(false, TExportTarget::etWordProcessor);
     ASSERT_EQ(Services.OpenedFiles.size(), 1u);
     const std::string path = Services.OpenedFiles[0];
     EXPECT_EQ(std::filesystem::path(path).parent_path(), Folder.Lintor());
@@ -236,7 +239,7 @@ TEST_F(ExportTest, SpreadsheetWorkbookLayout) {
     Review.State.SortColumn = 2;
     Review.State.SortDescending = true;
     Review.State.UnknownWords.Sort();
-    Export(false, Lintor::etSpreadsheet);
+    Export(false, TExportTarget::etSpreadsheet);
     ASSERT_EQ(Services.OpenedFiles.size(), 1u);
     const std::string path = Services.OpenedFiles[0];
     EXPECT_EQ(std::filesystem::path(path).extension(), ".xlsx");
@@ -294,7 +297,8 @@ TEST_F(ExportTest, SpreadsheetWorkbookLayout) {
 TEST_F(ExportTest, LongWordsWidenTheirColumn) {
     TReview review({"Donaudampfschifffahrtsgesellschaftskapit\xE4n"});
     review.Run();
-    Lintor::ExportWords(review.State, false, Lintor::etSpreadsheet, Services, Title);
+    review.State.DesktopServices = &Services;
+    review.State.ExportWords(false, TExportTarget::etSpreadsheet);
     ASSERT_EQ(Services.OpenedFiles.size(), 1u);
     std::string sheet = ZipMember(Services.OpenedFiles[0], "xl/worksheets/sheet1.xml");
     std::smatch match;
@@ -304,9 +308,9 @@ TEST_F(ExportTest, LongWordsWidenTheirColumn) {
 }
 
 TEST_F(ExportTest, EachExportGetsAFreshPrivateFile) {
-    Export(false, Lintor::etWordProcessor);
-    Export(false, Lintor::etWordProcessor);
-    Export(false, Lintor::etSpreadsheet);
+    Export(false, TExportTarget::etWordProcessor);
+    Export(false, TExportTarget::etWordProcessor);
+    Export(false, TExportTarget::etSpreadsheet);
     ASSERT_EQ(Services.OpenedFiles.size(), 3u);
     EXPECT_NE(Services.OpenedFiles[0], Services.OpenedFiles[1]);
     for (const std::string& path : Services.OpenedFiles) {
@@ -320,7 +324,7 @@ TEST_F(ExportTest, EachExportGetsAFreshPrivateFile) {
 TEST_F(ExportTest, FailuresShowTheErrorBoxAndKeepTheClipboard) {
     // The application cannot be started.
     Services.OpenSucceeds = false;
-    Export(false, Lintor::etSpreadsheet);
+    Export(false, TExportTarget::etSpreadsheet);
     ASSERT_EQ(Services.Errors.size(), 1u);
     EXPECT_EQ(Services.Errors[0].Caption, Title);
     EXPECT_NE(Services.Errors[0].Text.find(u"No application"), std::u16string::npos);
@@ -330,7 +334,7 @@ TEST_F(ExportTest, FailuresShowTheErrorBoxAndKeepTheClipboard) {
     Services = {};
     std::filesystem::remove_all(Folder.Lintor());
     std::ofstream(Folder.Lintor()) << "not a folder";
-    for (int target : {Lintor::etWordProcessor, Lintor::etSpreadsheet}) {
+    for (TExportTarget target : {TExportTarget::etWordProcessor, TExportTarget::etSpreadsheet}) {
         Export(false, target);
         EXPECT_FALSE(Services.Clipboard.empty());
     }
@@ -350,7 +354,7 @@ TEST_F(ExportTest, ASettingsFolderReachedThroughALinkIsNotUsed) {
     std::filesystem::create_directory(elsewhere);
     std::filesystem::remove_all(Folder.Lintor());
     std::filesystem::create_directory_symlink(elsewhere, Folder.Lintor());
-    Export(false, Lintor::etWordProcessor);
+    Export(false, TExportTarget::etWordProcessor);
     EXPECT_THAT(Services.OpenedFiles, IsEmpty());
     EXPECT_EQ(Services.Errors.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));

@@ -67,9 +67,6 @@ public:
     void RepaintWordList() override { ++Repaints; }
     void DropDownMenu(Lintor::TReviewPopup popup) override { Popups.push_back(popup); }
     void ShowAboutBox() override { Calls.push_back("about"); }
-    void ExportWords(Lintor::TReviewList list, Lintor::TExportTarget target) override {
-        Exports.emplace_back(list, target);
-    }
 
     std::vector<std::string> Calls;
     std::vector<int> Positions;
@@ -82,7 +79,6 @@ public:
     int Repaints = 0;
     std::vector<int> FontSizes;
     std::vector<Lintor::TReviewPopup> Popups;
-    std::vector<std::pair<Lintor::TReviewList, Lintor::TExportTarget>> Exports;
 };
 
 // A review state over its own segments and word lists, checked by a TFakeSpeller.

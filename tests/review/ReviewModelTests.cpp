@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
+#include "RecordingDesktopServices.h"
 #include "ReviewFixture.h"
+#include "TestFolder.h"
 
 using namespace ReviewTest;
 using Lintor::TExportTarget;
@@ -115,19 +118,37 @@ TEST(ReviewActions, ExecuteRunsOnlyEnabledActions) {
     EXPECT_TRUE(review.State.Execute(ActionHelpAbout));
     EXPECT_EQ(review.View.Calls.back(), "about");
 
-    const std::pair<TReviewAction, std::pair<TReviewList, TExportTarget>> exports[] = {
-        {ActionDiscardCopy, {TReviewList::WordListView, TExportTarget::etClipboard}},
-        {ActionDiscardOpenMSWord, {TReviewList::WordListView, TExportTarget::etWordProcessor}},
-        {ActionDiscardOpenMSExcel, {TReviewList::WordListView, TExportTarget::etSpreadsheet}},
-        {ActionAcceptCopy, {TReviewList::ExcludedListBox, TExportTarget::etClipboard}},
-        {ActionAcceptOpenMSWord, {TReviewList::ExcludedListBox, TExportTarget::etWordProcessor}},
-        {ActionAcceptOpenMSExcel, {TReviewList::ExcludedListBox, TExportTarget::etSpreadsheet}},
+    // The export actions run the state's ExportWords on their list and target.
+    TTestTmpDir folder;
+    TRecordingDesktopServices services;
+    review.State.DesktopServices = &services;
+    struct TExportCase {
+        TReviewAction Id;
+        const char16_t* Clipboard;
+        const char* Opened; // extension of the file handed to the desktop, "" for none
     };
-    for (const auto& [id, request] : exports) {
-        review.View.Exports.clear();
-        EXPECT_TRUE(review.State.Execute(id));
-        EXPECT_THAT(review.View.Exports, ElementsAre(request)) << Lintor::ActionInfo(id).Name;
+    const TExportCase exports[] = {
+        {ActionDiscardCopy, u"a\r\n", ""},
+        {ActionDiscardOpenMSWord, u"a\r\n", ".rtf"},
+        {ActionDiscardOpenMSExcel, u"a\t1\r\n", ".xlsx"},
+        {ActionAcceptCopy, u"b\r\n", ""},
+        {ActionAcceptOpenMSWord, u"b\r\n", ".rtf"},
+        {ActionAcceptOpenMSExcel, u"b\t1\r\n", ".xlsx"},
+    };
+    for (const TExportCase& c : exports) {
+        services = {};
+        EXPECT_TRUE(review.State.Execute(c.Id));
+        EXPECT_EQ(services.Clipboard, c.Clipboard) << Lintor::ActionInfo(c.Id).Name;
+        if (*c.Opened) {
+            ASSERT_EQ(services.OpenedFiles.size(), 1u) << Lintor::ActionInfo(c.Id).Name;
+            EXPECT_EQ(std::filesystem::path(services.OpenedFiles[0]).extension(), c.Opened);
+        } else {
+            EXPECT_TRUE(services.OpenedFiles.empty()) << Lintor::ActionInfo(c.Id).Name;
+        }
+        EXPECT_TRUE(services.Errors.empty());
     }
+    EXPECT_THAT(review.Unknown(), ElementsAre("a"));
+    EXPECT_THAT(review.Excluded(), ElementsAre("b"));
 
     const int checks = review.Speller->Checked;
     EXPECT_TRUE(review.State.Execute(ActionSpellerCheck));
@@ -610,3 +631,11 @@ TEST(ReviewInstances, CounterCoversAtMost32767Instances) {
 }
 
 } // namespace
+
+// This test program carries no version information: the window keeps its designed title.
+TEST(ReviewWindowTitle, DesignedTitleWithoutVersionInformation) {
+    TReview review({"a"});
+    review.State.WindowTitle.clear();
+    review.State.FormCreate();
+    EXPECT_EQ(review.State.WindowTitle, u"Kelvo Lintor Spell Checker");
+}
