@@ -13,6 +13,13 @@ namespace Lintor::Host {
 
 enum class TReportFormat { Text, Json, Csv };
 
+// A target of up to this many UTF-16 units is printed whole with each instance; a longer one
+// only around the instance's word, this many units on either side. Sources and identifiers
+// are cut to the first limit as well (identifiers in bytes of UTF-8), so that a report grows
+// with its instances, never with their segments' length times their number.
+inline constexpr std::size_t ReportWholeTarget = 400;
+inline constexpr std::size_t ReportContextUnits = 160;
+
 struct TReportOptions {
     TReportFormat Format = TReportFormat::Text;
     bool Colour = false; // text only: mark words with terminal colours instead of ⟦ ⟧

@@ -95,3 +95,90 @@ TEST(ReportTest, JsonEscapesTextsAndGivesMarkPositions) {
 }
 
 } // namespace
+
+// A target of n units: "Wort " repeated, with the unknown word at the given unit positions.
+struct TLongFixture {
+    TBilingualFile File;
+    std::vector<TSegmentRef> Table;
+    TCheckResult Result;
+
+    TLongFixture(std::size_t length, std::vector<std::size_t> places,
+                 std::size_t sourceLength = 4) {
+        std::u16string target(length, u'x');
+        for (std::size_t i = 4; i < length; i += 5) {
+            target[i] = u' ';
+        }
+        for (std::size_t at : places) {
+            target.replace(at, 4, u"Halo");
+        }
+        File.Path = "long.tsv";
+        File.Segments.push_back({"id", 2, std::u16string(sourceLength, u's'), target});
+        Table.push_back({&File, &File.Segments[0]});
+        Result.Words.push_back({u"halo", std::vector<std::size_t>(places.size(), 0)});
+        Result.InstanceCount = places.size();
+    }
+
+    std::string Write(TReportFormat format) {
+        std::ostringstream out;
+        WriteReport(out, Result, Table, {1, 1, 0}, {format, false});
+        return out.str();
+    }
+};
+
+std::vector<std::string> InstanceLines(const std::string& report) {
+    std::vector<std::string> lines;
+    std::istringstream stream(report);
+    for (std::string line; std::getline(stream, line);) {
+        if (line.rfind("  long.tsv:2", 0) == 0) {
+            lines.push_back(line.substr(line.find("]  ") + 3));
+        }
+    }
+    return lines;
+}
+
+TEST(ReportTest, ShortTargetsArePrintedWholeLongOnesAroundEachInstance) {
+    // The last length printed whole, and the first one that is not.
+    auto whole =
+        InstanceLines(TLongFixture(ReportWholeTarget, {0, 200}).Write(TReportFormat::Text));
+    ASSERT_EQ(whole.size(), 2u);
+    EXPECT_EQ(whole[0], whole[1]);
+    EXPECT_EQ(whole[0].find("…"), std::string::npos);
+    EXPECT_EQ(whole[0].size(), ReportWholeTarget + 4 * std::string("⟦⟧").size() / 2);
+
+    auto cut =
+        InstanceLines(TLongFixture(ReportWholeTarget + 1, {0, 200}).Write(TReportFormat::Text));
+    ASSERT_EQ(cut.size(), 2u);
+    // The first instance stands at the start, the second in the middle: each its own window.
+    EXPECT_EQ(cut[0].rfind("⟦Halo⟧", 0), 0u) << cut[0];
+    EXPECT_TRUE(cut[0].ends_with("…")) << cut[0];
+    EXPECT_EQ(cut[1].find("⟦Halo⟧"), std::string("…").size() + ReportContextUnits) << cut[1];
+    EXPECT_TRUE(cut[1].ends_with("…")) << cut[1];
+}
+
+TEST(ReportTest, EveryFormatBoundsItsContext) {
+    // 100,000 units with 2,000 instances: each instance costs its window, not the whole target.
+    std::vector<std::size_t> places;
+    for (std::size_t at = 0; at < 100000; at += 50) {
+        places.push_back(at);
+    }
+    TLongFixture fixture(100000, places, 5000);
+    // The quadratic report would be 200 MB; a bounded one is its windows and the cut source.
+    std::size_t perInstance = ReportWholeTarget + 2 * ReportContextUnits + 300;
+    for (auto format : {TReportFormat::Text, TReportFormat::Json, TReportFormat::Csv}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        EXPECT_LT(fixture.Write(format).size(), places.size() * perInstance + 1000);
+    }
+
+    // JSON says where the window stands; its marks stay positions in the whole target.
+    std::string json = fixture.Write(TReportFormat::Json);
+    EXPECT_NE(json.find("\"source_length\": 5000"), std::string::npos);
+    EXPECT_NE(json.find(", \"target_start\": " + std::to_string(1000 - ReportContextUnits) +
+                        ", \"target_length\": 100000, \"marks\": [[850, 4], [900, 4], "),
+              std::string::npos)
+        << json.substr(0, 3000);
+
+    std::string csv = fixture.Write(TReportFormat::Csv);
+    EXPECT_NE(csv.find(",long.tsv,id,2," + std::string(ReportWholeTarget, 's') + "…,…"),
+              std::string::npos)
+        << csv.substr(0, 2000);
+}

@@ -1,0 +1,113 @@
+// Cost of lintor's report writer: many short segments, and one long segment whose every word is
+// reported; the long case grows with its instances, not with instances times length.
+#include <benchmark/benchmark.h>
+
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+#include "Report.h"
+
+using namespace Lintor::Host;
+
+namespace {
+
+// Counts what is written and keeps none of it.
+class TCountingBuffer : public std::streambuf {
+public:
+    std::size_t Count = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        Count += static_cast<std::size_t>(n);
+        return n;
+    }
+    int overflow(int c) override {
+        ++Count;
+        return c;
+    }
+};
+
+struct TReportInput {
+    TBilingualFile File;
+    std::vector<TSegmentRef> Table;
+    TCheckResult Result;
+};
+
+// Segments of about 60 units, one reported word in each, ten segments per word.
+TReportInput ShortSegments(std::size_t count) {
+    TReportInput input;
+    input.File.Path = "short.po";
+    for (std::size_t i = 0; i < count; ++i) {
+        std::u16string n(u"w");
+        for (char c : std::to_string(i / 10)) {
+            n += static_cast<char16_t>(u'a' + (c - '0'));
+        }
+        input.File.Segments.push_back({"msg " + std::to_string(i), static_cast<int>(i + 1),
+                                       u"Open the document now, please.",
+                                       u"Öffnen Sie das Dokument " + n + u" jetzt, bitte."});
+    }
+    for (const auto& segment : input.File.Segments) {
+        input.Table.push_back({&input.File, &segment});
+    }
+    for (std::size_t i = 0; i < count; i += 10) {
+        std::u16string key = input.File.Segments[i].Target.substr(24);
+        key = key.substr(0, key.find(u' '));
+        TReportedWord word{key, {}};
+        for (std::size_t k = i; k < std::min(count, i + 10); ++k) {
+            word.Instances.push_back(k);
+        }
+        input.Result.InstanceCount += word.Instances.size();
+        input.Result.Words.push_back(std::move(word));
+    }
+    return input;
+}
+
+// One target of the given number of words, each of them the same reported word.
+TReportInput LongSegment(std::size_t words) {
+    TReportInput input;
+    input.File.Path = "long.tsv";
+    std::u16string target;
+    for (std::size_t i = 0; i < words; ++i) {
+        target += u"Dokumnet ";
+    }
+    input.File.Segments.push_back({"row", 1, u"The document", target});
+    input.Table.push_back({&input.File, &input.File.Segments[0]});
+    input.Result.Words.push_back({u"dokumnet", std::vector<std::size_t>(words, 0)});
+    input.Result.InstanceCount = words;
+    return input;
+}
+
+void Run(benchmark::State& state, const TReportInput& input, TReportFormat format) {
+    TCountingBuffer buffer;
+    std::ostream out(&buffer);
+    for (auto _ : state) {
+        WriteReport(out, input.Result, input.Table, {1, input.Table.size(), 0}, {format, false});
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(buffer.Count));
+    state.counters["instances/s"] =
+        benchmark::Counter(static_cast<double>(input.Result.InstanceCount * state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+
+void BM_ReportShortSegments(benchmark::State& state) {
+    static const TReportInput input = ShortSegments(50000);
+    Run(state, input, static_cast<TReportFormat>(state.range(0)));
+}
+BENCHMARK(BM_ReportShortSegments)
+    ->DenseRange(0, 2)
+    ->ArgName("format")
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ReportLongSegment(benchmark::State& state) {
+    TReportInput input = LongSegment(static_cast<std::size_t>(state.range(1)));
+    Run(state, input, static_cast<TReportFormat>(state.range(0)));
+}
+BENCHMARK(BM_ReportLongSegment)
+    ->ArgsProduct({{0, 1, 2}, {1000, 8000, 64000}})
+    ->ArgNames({"format", "words"})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
