@@ -16,12 +16,15 @@ QString Q(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Puts Text into the edit so that every character keeps its offset: line breaks become the
-// document's paragraph breaks one for one, a CR LF pair as a CR and a break.
+// Puts Text into the edit so that every character keeps its offset: a CR of a CR LF pair
+// becomes an invisible zero-width space, a lone CR a line break.
 void SetEditText(QTextEdit* edit, const std::u16string& text) {
     QString plain = Q(text);
-    plain.replace(QChar(u'\r'), QChar(0x2028)).replace(QChar(0x2028) + QString(u'\n'), "\u2028\n");
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        if (plain[i] == u'\r')
+            plain[i] = i + 1 < plain.size() && plain[i + 1] == u'\n' ? QChar(0x200B) : QChar(u'\n');
     edit->clear();
+    edit->setCurrentCharFormat(QTextCharFormat());
     edit->setPlainText(plain);
 }
 
