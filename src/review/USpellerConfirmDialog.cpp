@@ -405,81 +405,60 @@ void TSpellerConfirmDialog::CreateActions() {
     bind(AboutButton, ActionHelpAbout, true);
 }
 
-void TSpellerConfirmDialog::CreatePopupMenus() {
-    using enum TReviewAction;
-    using enum TReviewMenuItem;
-    auto add = [this](QMenu* menu, std::initializer_list<int> ids) {
-        for (int id : ids) {
-            if (id < 0)
-                menu->addSeparator();
-            else
-                menu->addAction(Action(static_cast<TReviewAction>(id)));
+QMenu* TSpellerConfirmDialog::CreatePopupMenu(TReviewPopup popup, const char* name) {
+    auto* root = new QMenu(this);
+    root->setObjectName(name);
+    std::vector<QMenu*> menus{root};
+    for (const TReviewMenuEntry& entry : PopupEntries(popup)) {
+        QMenu* menu = menus.back();
+        switch (entry.Kind) {
+        case TReviewMenuEntry::meSeparator:
+            menu->addSeparator();
+            break;
+        case TReviewMenuEntry::meEnd:
+            if (menus.size() > 1)
+                menus.pop_back();
+            break;
+        case TReviewMenuEntry::meSubmenu: {
+            QMenu* sub = menu->addMenu(Q(entry.Caption));
+            if (entry.Named)
+                BindMenuItem(sub->menuAction(), entry.Item, nullptr);
+            menus.push_back(sub);
+            break;
         }
-    };
-    auto i = [](TReviewAction id) { return static_cast<int>(id); };
-    constexpr int sep = -1;
-    // A named item runs its action but shows a caption of its own.
-    auto item = [this](QMenu* menu, TReviewMenuItem name, TReviewAction id) {
-        auto* entry = new QAction(Action(id)->text(), menu);
-        entry->setObjectName(ReviewMenuItemName(name));
-        connect(entry, &QAction::triggered, Action(id), &QAction::trigger);
-        menu->addAction(entry);
-        MenuItems[static_cast<std::size_t>(name)] = entry;
-    };
-    auto submenu = [this](QMenu* menu, TReviewMenuItem name, const QString& caption) {
-        QMenu* sub = menu->addMenu(caption);
-        sub->menuAction()->setObjectName(ReviewMenuItemName(name));
-        MenuItems[static_cast<std::size_t>(name)] = sub->menuAction();
-        return sub;
-    };
-    auto settings = [&](QMenu* menu) {
-        QMenu* sub = menu->addMenu("Settings");
-        add(sub, {i(ActionLayoutIncFontSize), i(ActionLayoutDecFontSize), sep,
-                  i(ActionLayoutSwapWorkingMode)});
-    };
+        case TReviewMenuEntry::meAction:
+            if (entry.Named) {
+                // A named item runs its action but has a caption of its own.
+                auto* item = new QAction(menu);
+                connect(item, &QAction::triggered, Action(entry.Action), &QAction::trigger);
+                menu->addAction(item);
+                BindMenuItem(item, entry.Item, Action(entry.Action));
+            } else {
+                menu->addAction(Action(entry.Action));
+            }
+            break;
+        }
+    }
+    return root;
+}
 
-    MainPopup = new QMenu(this);
-    MainPopup->setObjectName("MainPopup");
-    add(MainPopup,
-        {i(ActionInstancePrevious), i(ActionInstanceNext), sep, i(ActionLayoutIncFontSize),
-         i(ActionLayoutDecFontSize), sep, i(ActionLayoutSwapWorkingMode)});
+void TSpellerConfirmDialog::BindMenuItem(QAction* item, TReviewMenuItem name, QAction* action) {
+    item->setObjectName(ReviewMenuItemName(name));
+    MenuItems[static_cast<std::size_t>(name)] = {item, action};
+}
+
+void TSpellerConfirmDialog::CreatePopupMenus() {
+    MainPopup = CreatePopupMenu(TReviewPopup::MainPopup, "MainPopup");
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { MainPopup->popup(mapToGlobal(at)); });
-
-    DiscardPopup = new QMenu(this);
-    DiscardPopup->setObjectName("DiscardPopup");
-    add(DiscardPopup, {i(ActionDiscardSelection), i(ActionDiscardAll), sep, i(ActionDiscardUpper),
-                       i(ActionDiscardUpperInSource), i(ActionDiscardAbbreviations)});
-    AcceptPopup = new QMenu(this);
-    AcceptPopup->setObjectName("AcceptPopup");
-    add(AcceptPopup, {i(ActionAcceptSelection), i(ActionAcceptAll), sep, i(ActionAcceptUpper),
-                      i(ActionAcceptUpperInSource), i(ActionAcceptAbbreviations)});
-
-    WordListPopup = new QMenu(this);
-    WordListPopup->setObjectName("WordListPopup");
-    item(WordListPopup, miWordListDiscardSelection, ActionDiscardSelection);
-    item(WordListPopup, miWordListDiscardAll, ActionDiscardAll);
-    add(submenu(WordListPopup, miWordListDiscard, "Discard"),
-        {i(ActionDiscardUpper), i(ActionDiscardUpperInSource), i(ActionDiscardAbbreviations)});
-    add(WordListPopup, {sep, i(ActionInstancePrevious), i(ActionInstanceNext), sep});
-    add(submenu(WordListPopup, miWordListExport, "Export"),
-        {i(ActionDiscardOpenMSWord), i(ActionDiscardOpenMSExcel), sep, i(ActionDiscardCopy)});
-    settings(WordListPopup);
+    DiscardPopup = CreatePopupMenu(TReviewPopup::DiscardPopup, "DiscardPopup");
+    AcceptPopup = CreatePopupMenu(TReviewPopup::AcceptPopup, "AcceptPopup");
+    WordListPopup = CreatePopupMenu(TReviewPopup::WordListPopup, "WordListPopup");
     connect(WordListView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         WordListPopup->popup(WordListView->viewport()->mapToGlobal(at));
     });
-
-    ExcludedPopup = new QMenu(this);
-    ExcludedPopup->setObjectName("ExcludedPopup");
-    item(ExcludedPopup, miExcludedAcceptSelection, ActionAcceptSelection);
-    item(ExcludedPopup, miExcludedAcceptAll, ActionAcceptAll);
-    add(submenu(ExcludedPopup, miExcludedAccept, "Accept"),
-        {i(ActionAcceptUpper), i(ActionAcceptUpperInSource), i(ActionAcceptAbbreviations)});
-    add(ExcludedPopup, {sep, i(ActionInstancePrevious), i(ActionInstanceNext), sep});
-    add(submenu(ExcludedPopup, miExcludedExport, "Export"),
-        {i(ActionAcceptOpenMSWord), i(ActionAcceptOpenMSExcel), sep, i(ActionAcceptCopy)});
-    settings(ExcludedPopup);
+    ExcludedPopup = CreatePopupMenu(TReviewPopup::ExcludedPopup, "ExcludedPopup");
     connect(ExcludedListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         ExcludedPopup->popup(ExcludedListBox->viewport()->mapToGlobal(at));
     });
@@ -514,9 +493,12 @@ void TSpellerConfirmDialog::MirrorActions() {
     }
     for (std::size_t i = 0; i < MenuItems.size(); ++i) {
         auto name = static_cast<TReviewMenuItem>(i);
-        QAction* item = MenuItems[i];
+        auto [item, action] = MenuItems[i];
+        if (!item)
+            continue;
+        // An action's line hides with its action.
         item->setEnabled(FState.MenuEnabled(name));
-        item->setVisible(FState.MenuVisible(name));
+        item->setVisible(FState.MenuVisible(name) && (!action || action->isVisible()));
         QString caption = Q(FState.MenuCaption(name));
         if (item->text() != caption)
             item->setText(caption);

@@ -95,6 +95,8 @@ private:
     void CreateControls();
     void CreateActions();
     void CreatePopupMenus();
+    QMenu* CreatePopupMenu(TReviewPopup popup, const char* name);
+    void BindMenuItem(QAction* item, TReviewMenuItem name, QAction* action);
     void MirrorActions();
     void MirrorExcludedList();
     void ExecuteAction(TReviewAction id);
@@ -110,7 +112,8 @@ private:
     QMenu* AcceptPopup = nullptr;
     QMenu* WordListPopup = nullptr;
     QMenu* ExcludedPopup = nullptr;
-    std::array<QAction*, 8> MenuItems{};
+    // The named popup items, each with the action it runs (none for a submenu).
+    std::array<std::pair<QAction*, QAction*>, 8> MenuItems{};
 
     QFrame* RightPanel = nullptr;
     QPushButton* CloseButton = nullptr;

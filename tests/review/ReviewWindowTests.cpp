@@ -15,9 +15,11 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeView>
 
 #include "WindowFixture.h"
+#include "engine/USpellerSpanish.h"
 
 using namespace WindowTest;
 using Lintor::TReviewAction;
@@ -422,4 +424,59 @@ TEST_F(ReviewWindow, RecheckWithF5KeepsTheReviewedWords) {
     EXPECT_EQ(Unknown().size(), 3u);
     EXPECT_FALSE(Find<QProgressBar>("MainProgressBar")->isVisible()) << "hidden after the run";
     EXPECT_THAT(A(Find<QLabel>("StatusPanel")->text()), ::testing::StartsWith("Elapsed Time 0ms"));
+}
+
+// Execute shows the window modally; how the user leaves it decides what the host gets.
+TEST_F(ReviewWindow, OkHandsTheResultsOverAndCancelEscAndTheCloseBoxHandNothing) {
+    struct {
+        const char* ending;
+        int result;
+    } cases[] = {{"ok", 1}, {"cancel", 2}, {"escape", 2}, {"close", 2}};
+    for (const auto& c : cases) {
+        Lintor::TSegmentList segments;
+        int id = 1;
+        for (auto& [source, target] : GermanSegments())
+            segments.push_back(std::make_unique<Lintor::TSegmentData>(id++, source, target));
+        Lintor::TUnknownWordList misspelled;
+        Lintor::TUnknownWordList falseAlarms;
+        falseAlarms.AddWord(u"Blorf");
+        std::string ending = c.ending;
+        QTimer::singleShot(0, [&] {
+            auto* dialog =
+                qobject_cast<Lintor::TSpellerConfirmDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            Idle();
+            // The remembered false alarm stands on the right; the mode change swaps the lists.
+            QTest::keyClick(dialog, Qt::Key_M, Qt::ControlModifier); // to misspellings mode
+            Idle();
+            if (ending == "ok")
+                QTest::mouseClick(dialog->findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
+            else if (ending == "cancel")
+                QTest::mouseClick(dialog->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+            else if (ending == "escape")
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                dialog->close();
+        });
+        std::uint16_t modeAndOptions = 0x0700;
+        int result = Lintor::TSpellerConfirmDialog::Execute(
+            modeAndOptions, segments, misspelled, falseAlarms,
+            std::make_shared<Lintor::TSpellerSpanish>());
+        EXPECT_EQ(result, c.result) << c.ending;
+        if (c.result == 1) {
+            // Misspellings mode after the swap: the words now on the right are the results.
+            EXPECT_EQ(modeAndOptions, 0x0701);
+            std::vector<std::string> results;
+            for (int i = 0; i < misspelled.Count(); ++i)
+                results.push_back(A(misspelled.Words(i)->Text));
+            EXPECT_THAT(results, UnorderedElementsAre("Blorfs", "quxbar", "XQZW"));
+            EXPECT_EQ(falseAlarms.Count(), 0);
+        } else {
+            EXPECT_EQ(modeAndOptions, 0x0700) << c.ending;
+            EXPECT_EQ(misspelled.Count(), 0) << c.ending;
+            ASSERT_EQ(falseAlarms.Count(), 1) << c.ending;
+            EXPECT_EQ(A(falseAlarms.Words(0)->Text), "Blorf");
+        }
+    }
 }
