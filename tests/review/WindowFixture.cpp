@@ -35,9 +35,31 @@ std::vector<std::pair<std::u16string, std::u16string>> GermanSegments() {
     };
 }
 
+namespace {
+
+// The tests' own application, gone before the toolkit's statics are at program exit.
+class TApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        unsetenv("LINTOR_REVIEW");
+        Application = std::make_unique<QApplication>(Argc, Argv);
+    }
+    void TearDown() override { Application.reset(); }
+
+private:
+    int Argc = 1;
+    char Name[20] = "review_window_tests";
+    char* Argv[2] = {Name, nullptr};
+    std::unique_ptr<QApplication> Application;
+};
+
+[[maybe_unused]] ::testing::Environment* const Environment =
+    ::testing::AddGlobalTestEnvironment(new TApplicationEnvironment);
+
+} // namespace
+
 void ReviewWindow::SetUpTestSuite() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    unsetenv("LINTOR_REVIEW");
     ASSERT_TRUE(EnsureApplication());
 }
 
