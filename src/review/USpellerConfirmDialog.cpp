@@ -38,9 +38,6 @@ namespace {
 constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
 
-// The window title while the module's version information cannot be read.
-constexpr const char16_t* VersionTitle = u"Kelvo Lintor Spell Checker (German-Germany)";
-
 QString Q(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -182,7 +179,7 @@ TSpellerConfirmDialog::~TSpellerConfirmDialog() {
 
 void TSpellerConfirmDialog::FormCreate() {
     setObjectName("SpellerConfirmDialog");
-    setWindowTitle(Q(DesignedTitle));
+    setWindowTitle(Q(TSpellerConfirmState::DesignedTitle));
     // The nearest face of this system to the design's dialog font.
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSize(8);
@@ -205,7 +202,7 @@ void TSpellerConfirmDialog::FormCreate() {
         ColorDepth = screen->depth();
     }
     WordListView->ColorDepth = ColorDepth;
-    setWindowTitle(Q(VersionTitle));
+    setWindowTitle(Q(FState.WindowTitle));
 
     IdleConnection = connect(QAbstractEventDispatcher::instance(thread()),
                              &QAbstractEventDispatcher::aboutToBlock, this,
@@ -477,8 +474,6 @@ void TSpellerConfirmDialog::DropDownMenu(TReviewPopup popup) {
 }
 
 void TSpellerConfirmDialog::ShowAboutBox() {}
-
-void TSpellerConfirmDialog::ExportWords(TReviewList, TExportTarget) {}
 
 // Mirroring
 

@@ -60,7 +60,6 @@ public:
     void MainActionListUpdate();
 
     QAction* Action(TReviewAction id) const { return Actions[static_cast<std::size_t>(id)]; }
-    static constexpr const char16_t* DesignedTitle = u"Kelvo Lintor Spell Checker";
 
     // IReviewView
     void DiscardedLabelChanged() override;
@@ -71,7 +70,6 @@ public:
     void RepaintWordList() override;
     void DropDownMenu(TReviewPopup popup) override;
     void ShowAboutBox() override;
-    void ExportWords(TReviewList list, TExportTarget target) override;
     void ListsChanged() override;
     void RowCountChanged(int rowCount) override;
     void SuspendRepaint() override;

@@ -1,5 +1,7 @@
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -125,8 +127,12 @@ TEST(ProgressDialogBatch, NoDisplayMeansNoWindow) {
         unsetenv(saved[i]);
     }
     EXPECT_FALSE(MayShowWindows());
-    // A local display without its socket would end the process in the toolkit.
-    setenv("DISPLAY", ":987", 1);
+    // A local display without its socket would end the process in the toolkit. Other X servers
+    // may run on this machine: take a number without a socket.
+    int number = 987;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+        ++number;
+    setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
     EXPECT_FALSE(MayShowWindows());
     setenv("DISPLAY", "otherhost:0", 1);
     EXPECT_TRUE(MayShowWindows());
