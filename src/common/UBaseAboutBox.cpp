@@ -1,0 +1,307 @@
+#include "common/UBaseAboutBox.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+
+#include "common/UBaseAboutBoxTexts.h"
+#include "common/UBuildSettings.h"
+#include "common/UQtDesktopServices.h"
+
+namespace Kelvo::Common {
+namespace {
+
+QString Q(const std::u16string& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string U(const QString& text) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
+                          static_cast<std::size_t>(text.size()));
+}
+
+// The module the next About box describes; empty for this program's own.
+std::string& AboutFileName() {
+    static std::string fileName;
+    return fileName;
+}
+
+// A label that runs an action when clicked: blue, underlined, with the hand cursor.
+class TLinkLabel : public QLabel {
+public:
+    TLinkLabel(QWidget* parent, std::function<void()> onClick)
+        : QLabel(parent), OnClick(std::move(onClick)) {
+        setCursor(Qt::PointingHandCursor);
+        QFont underlined = font();
+        underlined.setUnderline(true);
+        setFont(underlined);
+        QPalette colours = palette();
+        colours.setColor(QPalette::WindowText, Qt::blue);
+        setPalette(colours);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QLabel::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            OnClick();
+    }
+
+private:
+    std::function<void()> OnClick;
+};
+
+// A right-aligned label whose right edge stays at Right however long its text grows.
+void PlaceRightAligned(QLabel* label, int right, int y, int width) {
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    int needed = std::max(width, label->sizeHint().width());
+    label->setGeometry(right - needed, y, needed, label->sizeHint().height());
+}
+
+} // namespace
+
+void TBaseAboutDialog::ShowAbout(QWidget* owner, bool centreOnDesktop, const std::string& fileName,
+                                 IDesktopServices* services) {
+    AboutFileName() = fileName;
+    TBaseAboutDialog* dialog = nullptr;
+    try {
+        dialog = new TBaseAboutDialog(owner, services ? *services : QtDesktopServices());
+        if (centreOnDesktop || !owner) {
+            if (QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
+                QRect frame = dialog->frameGeometry();
+                frame.moveCenter(screen->availableGeometry().center());
+                dialog->move(frame.topLeft());
+            }
+        }
+        dialog->exec();
+    } catch (...) {
+        // An About box that cannot be shown is not worth more than a missing window.
+    }
+    delete dialog;
+}
+
+TBaseAboutDialog::TBaseAboutDialog(QWidget* owner, IDesktopServices& services)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      Services(services) {
+    setObjectName("TBaseAboutDialog");
+    setWindowTitle("About");
+    setFixedSize(402, 350);
+    setModal(true);
+
+    // Left: the program icon. Right: the main area above the bottom panel with OK.
+    auto* iconPanel = new QFrame(this);
+    iconPanel->setObjectName("IconPanel");
+    iconPanel->setFrameShape(QFrame::Panel);
+    iconPanel->setFrameShadow(QFrame::Raised);
+    iconPanel->setGeometry(0, 0, 75, 350);
+    Icon = new QLabel(iconPanel);
+    Icon->setObjectName("ProgramIcon");
+    Icon->setGeometry(14, 14, 32, 32);
+
+    auto* main = new QWidget(this);
+    main->setObjectName("MainPanel");
+    main->setGeometry(75, 0, 327, 312);
+
+    Logo = Label(main, "Logo", 8, 8, Q(BuildSettings::WordMark));
+    QFont logoFont("Times New Roman");
+    logoFont.setStyleHint(QFont::Serif);
+    logoFont.setPixelSize(40);
+    Logo->setFont(logoFont);
+    QPalette blue = Logo->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    Logo->setPalette(blue);
+    Logo->adjustSize();
+
+    ProductName = Label(main, "ProductName", 8, 56);
+    QFont titleFont("Tahoma");
+    titleFont.setStyleHint(QFont::SansSerif);
+    titleFont.setPixelSize(29);
+    ProductName->setFont(titleFont);
+    ProductName->setGeometry(8, 56, 281, 36);
+
+    QFont bold = font();
+    bold.setBold(true);
+    Version = Label(main, "Version", 16, 96, "Version %d.%d Build (%d.%d)");
+    Version->setFont(bold);
+    Copyright = Label(main, "Copyright", 16, 112);
+    Copyright->setFont(bold);
+
+    auto* line = new QFrame(main);
+    line->setObjectName("Bevel");
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(0, 131, 321, 2);
+
+    InfoPageControl = new QTabWidget(main);
+    InfoPageControl->setObjectName("InfoPageControl");
+    InfoPageControl->setGeometry(6, 140, 306, 166);
+    InfoPageControl->setFocusPolicy(Qt::NoFocus);
+
+    SystemSheet = new QWidget;
+    SystemSheet->setObjectName("SystemSheet");
+    ProcessorLabel = Label(SystemSheet, "ProcessorLabel", 6, 8);
+    WinVerLabel = Label(SystemSheet, "WinVerLabel", 6, 24);
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    for (auto [name, text, right] :
+         {std::tuple{"TotalLabel", "Total", 175}, std::tuple{"AvailableLabel", "Available", 239}}) {
+        QLabel* head = Label(SystemSheet, name, 0, 48, text);
+        head->setFont(underlined);
+        PlaceRightAligned(head, right + 1, 48, head->sizeHint().width());
+    }
+    Label(SystemSheet, "PhysicalMemoryLabel", 6, 64, "Physical memory (Kb):");
+    Label(SystemSheet, "PagingFileLabel", 6, 80, "Paging file (Kb):");
+    PhysicalTotal = Label(SystemSheet, "PhysicalTotal", 127, 64);
+    PhysicalAvailable = Label(SystemSheet, "PhysicalAvailable", 191, 64);
+    PagingTotal = Label(SystemSheet, "PagingTotal", 127, 80);
+    PagingAvailable = Label(SystemSheet, "PagingAvailable", 191, 80);
+    SystemInfoButton = new QPushButton("&System Info...", SystemSheet);
+    SystemInfoButton->setObjectName("SystemInfoButton");
+    SystemInfoButton->setGeometry(6, 104, 89, 25);
+    SystemInfoButton->setAutoDefault(false);
+    connect(SystemInfoButton, &QPushButton::clicked, this, [this] { SystemInfoButtonClick(); });
+
+    KelvoSheet = new QWidget;
+    KelvoSheet->setObjectName("KelvoSheet");
+    const int valueX = 60;
+    Label(KelvoSheet, "EMailCaption", 6, 8, "e-mail:");
+    Label(KelvoSheet, "WebCaption", 6, 26, "Web:");
+    Label(KelvoSheet, "PhoneCaption", 6, 44, "Phone:");
+    Label(KelvoSheet, "FaxCaption", 6, 62, "Fax:");
+    Label(KelvoSheet, "AddressCaption", 6, 80, "Address:");
+    EMailLabel = LinkLabel(KelvoSheet, "EMailLabel", valueX, 8, [this] { EMailLabelClick(); });
+    EMailLabel->setText(Q(BuildSettings::ContactEmail));
+    WebPageLabel =
+        LinkLabel(KelvoSheet, "WebPageLabel", valueX, 26, [this] { WebPageLabelClick(); });
+    WebPageLabel->setText(Q(BuildSettings::ContactWeb));
+    Label(KelvoSheet, "PhoneLabel", valueX, 44, Q(BuildSettings::ContactPhone));
+    Label(KelvoSheet, "FaxLabel", valueX, 62, Q(BuildSettings::ContactFax));
+    AddressLabel1 =
+        LinkLabel(KelvoSheet, "AddressLabel1", valueX, 80, [this] { AddressLabelClick(); });
+    AddressLabel1->setText(Q(BuildSettings::ContactAddress1));
+    AddressLabel2 =
+        LinkLabel(KelvoSheet, "AddressLabel2", valueX, 96, [this] { AddressLabelClick(); });
+    AddressLabel2->setText(Q(BuildSettings::ContactAddress2));
+    for (QLabel* link : {EMailLabel, WebPageLabel, AddressLabel1, AddressLabel2})
+        link->adjustSize();
+
+    AuthorSheet = new QWidget;
+    AuthorSheet->setObjectName("AuthorSheet");
+    CommentsSheet = new QWidget;
+    CommentsSheet->setObjectName("CommentsSheet");
+    CommentsText = new QLabel(CommentsSheet);
+    CommentsText->setObjectName("CommentsText");
+    CommentsText->setGeometry(6, 8, 257, 105);
+    CommentsText->setWordWrap(true);
+    CommentsText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    CommentsText->hide();
+
+    InfoPageControl->addTab(SystemSheet, "System Info");
+    InfoPageControl->addTab(KelvoSheet, "Contact Us");
+    InfoPageControl->addTab(AuthorSheet, "Author");
+    InfoPageControl->addTab(CommentsSheet, "Comments");
+
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName("BottomPanel");
+    bottom->setGeometry(75, 312, 327, 38);
+    OkButton = new QPushButton("OK", bottom);
+    OkButton->setObjectName("OkButton");
+    OkButton->setGeometry(240, 8, 71, 25);
+    OkButton->setDefault(true);
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    FormCreate();
+}
+
+QLabel* TBaseAboutDialog::Label(QWidget* parent, const char* name, int x, int y,
+                                const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+QLabel* TBaseAboutDialog::LinkLabel(QWidget* parent, const char* name, int x, int y,
+                                    std::function<void()> onClick) {
+    auto* label = new TLinkLabel(parent, std::move(onClick));
+    label->setObjectName(name);
+    label->move(x, y);
+    return label;
+}
+
+void TBaseAboutDialog::FormCreate() {
+    TAboutTexts texts = ReadAboutTexts(AboutFileName(), U(QApplication::applicationDisplayName()));
+
+    InfoPageControl->setCurrentWidget(KelvoSheet);
+
+    // The title is shown whole: a face wider than the designed one gets a smaller size.
+    ProductName->setText(Q(texts.ProductName));
+    QFont titleFont = ProductName->font();
+    while (titleFont.pixelSize() > 12 &&
+           QFontMetrics(titleFont).horizontalAdvance(ProductName->text()) > ProductName->width()) {
+        titleFont.setPixelSize(titleFont.pixelSize() - 1);
+    }
+    ProductName->setFont(titleFont);
+
+    Icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+
+    Version->setText(Q(texts.Version));
+    Version->adjustSize();
+    Copyright->setText(Q(texts.Copyright));
+    Copyright->adjustSize();
+
+    ProcessorLabel->setText(Q(texts.Processor));
+    ProcessorLabel->adjustSize();
+    WinVerLabel->setText(Q(texts.WinVer));
+    WinVerLabel->adjustSize();
+    // Right edges of the designed 49-pixel columns at x 127 and 191.
+    const std::tuple<QLabel*, const std::u16string*, int> values[] = {
+        {PhysicalTotal, &texts.PhysicalTotal, 176},
+        {PhysicalAvailable, &texts.PhysicalAvailable, 240},
+        {PagingTotal, &texts.PagingTotal, 176},
+        {PagingAvailable, &texts.PagingAvailable, 240}};
+    for (auto [label, text, right] : values) {
+        label->setText(Q(*text));
+        PlaceRightAligned(label, right, label->y(), 49);
+    }
+
+    SystemInfoProgramPath = SystemInfoProgram();
+    SystemInfoButton->setEnabled(!SystemInfoProgramPath.empty());
+
+    // The author tab holds nothing; the comments tab only the module's comments, if any.
+    InfoPageControl->setTabVisible(InfoPageControl->indexOf(AuthorSheet),
+                                   !AuthorSheet->children().isEmpty());
+    const bool hasComments = !texts.Comments.empty();
+    CommentsText->setText(Q(texts.Comments));
+    CommentsText->setVisible(hasComments);
+    InfoPageControl->setTabVisible(InfoPageControl->indexOf(CommentsSheet), hasComments);
+}
+
+void TBaseAboutDialog::SystemInfoButtonClick() {
+    if (!SystemInfoProgramPath.empty())
+        Services.StartProgram(SystemInfoProgramPath);
+}
+
+void TBaseAboutDialog::EMailLabelClick() {
+    Services.SendMail(U(EMailLabel->text()));
+}
+
+void TBaseAboutDialog::WebPageLabelClick() {
+    Services.OpenUrl(U(WebPageLabel->text()));
+}
+
+void TBaseAboutDialog::AddressLabelClick() {
+    Services.OpenUrl(AboutMapAddress(BuildSettings::MapTemplate, U(AddressLabel1->text()),
+                                     U(AddressLabel2->text())));
+}
+
+} // namespace Kelvo::Common
