@@ -28,6 +28,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "common/UBaseAboutBox.h"
+#include "common/UQtDesktopServices.h"
 #include "plugin/UApplication.h"
 #include "plugin/UProgressDialog.h"
 
@@ -193,6 +195,8 @@ void TSpellerConfirmDialog::FormCreate() {
 
     // Apply font size 9, focus shortcuts, the options frame's owner, the instance shortcuts.
     FState.FormCreate();
+    // The clipboard and the applications of the exports; tests put a double in its place.
+    FState.DesktopServices = &Kelvo::Common::QtDesktopServices();
 
     // 80 % of the virtual desktop, outer size, centred on the screen.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -473,7 +477,9 @@ void TSpellerConfirmDialog::DropDownMenu(TReviewPopup popup) {
     menu->popup(at);
 }
 
-void TSpellerConfirmDialog::ShowAboutBox() {}
+void TSpellerConfirmDialog::ShowAboutBox() {
+    Kelvo::Common::TBaseAboutDialog::ShowAbout(this, false, {}, FState.DesktopServices);
+}
 
 // Mirroring
 
