@@ -33,11 +33,22 @@ std::u16string ReadText(const LintorChar16* text, std::size_t limit) {
     return result;
 }
 
+std::string PluginPathFor(const std::string& programFolder) {
+    const std::string fileName = std::string(LINTOR_QA_MODULE_NAME) + ".so";
+    const std::filesystem::path beside = std::filesystem::path(programFolder) / fileName;
+    const std::filesystem::path installed =
+        std::filesystem::path(programFolder) / LINTOR_MODULE_DIR_FROM_PROGRAM / fileName;
+    std::error_code error;
+    if (!std::filesystem::exists(beside, error) && std::filesystem::exists(installed, error)) {
+        return installed.lexically_normal().string();
+    }
+    return beside.string();
+}
+
 std::string DefaultPluginPath() {
     std::error_code error;
     auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    std::filesystem::path folder = error ? std::filesystem::path(".") : self.parent_path();
-    return (folder / (std::string(LINTOR_QA_MODULE_NAME) + ".so")).string();
+    return PluginPathFor(error ? std::string(".") : self.parent_path().string());
 }
 
 TPluginModule::TPluginModule(const std::string& path) {

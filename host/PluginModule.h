@@ -52,7 +52,11 @@ private:
     void* Library = nullptr;
 };
 
-// The module's file beside the running program.
+// The module's file for a program in the given folder: beside it (a build folder), else in the
+// module folder of an installation (bin/../lib/lintor); beside it when neither exists.
+std::string PluginPathFor(const std::string& programFolder);
+
+// PluginPathFor the running program's folder.
 std::string DefaultPluginPath();
 
 // A NUL-terminated UTF-16 text from the module, read at most up to the limit; null is empty.
