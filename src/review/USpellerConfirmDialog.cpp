@@ -729,8 +729,15 @@ void TSpellerConfirmDialog::SegmentPanelResize() {
 // Events
 
 bool TSpellerConfirmDialog::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate)
-        FormActivate();
+    // Activation counts when the window becomes the program's active window: first shown, or
+    // back from another window of the program; not when the user returns from another program.
+    if (event->type() == QEvent::WindowDeactivate)
+        LeftForOtherProgram = QApplication::activeWindow() == nullptr;
+    else if (event->type() == QEvent::WindowActivate) {
+        if (!LeftForOtherProgram)
+            FormActivate();
+        LeftForOtherProgram = false;
+    }
     return QDialog::event(event);
 }
 

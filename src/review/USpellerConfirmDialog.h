@@ -144,6 +144,7 @@ private:
     bool Mirroring = false;
     bool Updating = false;
     bool Shown = false;
+    bool LeftForOtherProgram = false;
     int RepaintLocks = 0;
     // What the instance display shows now.
     TInstanceDisplay Displayed;

@@ -236,6 +236,15 @@ TEST_F(ReviewWindow, FontStaysWithinEightToFourteenPointsAndIsTenAgainOnActivati
     ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog.get()));
     Idle();
     EXPECT_EQ(Dialog->font().pointSize(), 10);
+
+    // Coming back from another program is no activation of the window.
+    Key(Dialog.get(), Qt::Key_B, Qt::ControlModifier);
+    QApplication::setActiveWindow(nullptr);
+    Idle();
+    Dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog.get()));
+    Idle();
+    EXPECT_EQ(Dialog->font().pointSize(), 11);
 }
 
 TEST_F(ReviewWindow, FontSizeMovesTheListsUnderTheLabelsAndKeepsTheirBottoms) {
