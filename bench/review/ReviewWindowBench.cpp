@@ -163,5 +163,23 @@ int main(int argc, char** argv) {
         scroll.push_back(Milliseconds(started));
     }
     Report("scroll a page", scroll);
+
+    // Every word across and back, by the keys.
+    std::vector<double> discard;
+    std::vector<double> accept;
+    for (int i = 0; i < 2; ++i) {
+        view->setFocus();
+        Settle(*dialog);
+        auto started = TClock::now();
+        dialog->State().Execute(TReviewAction::ActionDiscardAll);
+        Settle(*dialog);
+        discard.push_back(Milliseconds(started));
+        started = TClock::now();
+        dialog->State().Execute(TReviewAction::ActionAcceptAll);
+        Settle(*dialog);
+        accept.push_back(Milliseconds(started));
+    }
+    Report("all words to the right", discard);
+    Report("all words back", accept);
     return 0;
 }
