@@ -7,6 +7,7 @@
 #include "engine/UHunSpellLib.h"
 #include "platform/Charset.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/Files.h"
 
 namespace Kelvo::Lang {
 namespace {
@@ -29,42 +30,6 @@ constexpr TEncodingRow EncodingTable[] = {
     {"ISO8859-13", 28603}, {"ISO8859-15", 28605},  {"UTF7", 65000},        {"UTF8", 65001},
 };
 
-// The charset a converter is opened with for each code page of the table.
-const char* CharsetOfCodePage(std::int32_t codePage) {
-    switch (codePage) {
-    case 28591:
-        return "ISO-8859-1";
-    case 28592:
-        return "ISO-8859-2";
-    case 28593:
-        return "ISO-8859-3";
-    case 28594:
-        return "ISO-8859-4";
-    case 28595:
-        return "ISO-8859-5";
-    case 28596:
-        return "ISO-8859-6";
-    case 28597:
-        return "ISO-8859-7";
-    case 28598:
-        return "ISO-8859-8";
-    case 28599:
-        return "ISO-8859-9";
-    case 28603:
-        return "ISO-8859-13";
-    case 28605:
-        return "ISO-8859-15";
-    case 65000:
-        return "UTF-7";
-    case 20866:
-        return "KOI8-R";
-    case 21866:
-        return "KOI8-U";
-    default:
-        return nullptr;
-    }
-}
-
 char AsciiUpper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -86,8 +51,8 @@ bool FileExists(const std::string& path) {
 
 std::string WithTrailingSeparator(std::filesystem::path folder) {
     std::string text = folder.string();
-    if (text.empty() || text.back() != '/')
-        text += '/';
+    if (text.empty() || text.back() != Lintor::Platform::PathSeparator)
+        text += Lintor::Platform::PathSeparator;
     return text;
 }
 
@@ -169,8 +134,12 @@ void THunSpell::Open() {
     EncodingName = encoding ? encoding : "";
     CodePage = CodePageOfEncoding(EncodingName);
     Converter.reset();
-    if (const char* charset = CharsetOfCodePage(CodePage))
-        Converter = std::make_unique<Lintor::Platform::TCharsetConverter>(charset);
+    if (CodePage != 0 && CodePage != cpUtf8) {
+        Converter = std::make_unique<Lintor::Platform::TCharsetConverter>(
+            static_cast<std::uint32_t>(CodePage));
+        if (!Converter->IsValid())
+            Converter.reset();
+    }
 }
 
 std::string THunSpell::ToEngine(const std::string& word) const {

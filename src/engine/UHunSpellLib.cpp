@@ -16,10 +16,15 @@ template <typename TFunction> bool Resolve(const char* name, TFunction& slot) {
 
 } // namespace
 
+std::string DefaultEngineLibraryName() {
+    return std::string(Platform::SharedLibraryPrefix) + "hunspelldll" +
+           Platform::SharedLibrarySuffix;
+}
+
 bool LoadEngineLibrary(const std::string& libraryName) {
     if (EngineLibraryIsLoaded)
         return true;
-    const std::string fileName = libraryName.empty() ? DefaultEngineLibraryName : libraryName;
+    const std::string fileName = libraryName.empty() ? DefaultEngineLibraryName() : libraryName;
     // A refused library from an earlier attempt stays loaded: slots may still point into it.
     EngineLibraryHandle = Platform::LoadDynamicLibrary(fileName);
     if (!EngineLibraryHandle)

@@ -8,8 +8,9 @@
 // entry points resolved by name, released when the plug-in is unloaded.
 namespace Lintor {
 
-// The file name used when LoadEngineLibrary is given an empty name.
-inline constexpr const char* DefaultEngineLibraryName = "libhunspelldll.so";
+// The file name used when LoadEngineLibrary is given an empty name: the platform's name for the
+// library "hunspelldll" ("libhunspelldll.so", "hunspelldll.dll").
+std::string DefaultEngineLibraryName();
 
 // One slot per entry point; null until resolved.
 struct TEngineEntryPoints {

@@ -23,6 +23,42 @@ std::string ProcessCharsetName() {
     return "UTF-8";
 }
 
+// The ICU converter name of each Windows code page the engine wrapper can meet.
+const char* CharsetOfCodePage(std::uint32_t codePage) {
+    switch (codePage) {
+    case 28591:
+        return "ISO-8859-1";
+    case 28592:
+        return "ISO-8859-2";
+    case 28593:
+        return "ISO-8859-3";
+    case 28594:
+        return "ISO-8859-4";
+    case 28595:
+        return "ISO-8859-5";
+    case 28596:
+        return "ISO-8859-6";
+    case 28597:
+        return "ISO-8859-7";
+    case 28598:
+        return "ISO-8859-8";
+    case 28599:
+        return "ISO-8859-9";
+    case 28603:
+        return "ISO-8859-13";
+    case 28605:
+        return "ISO-8859-15";
+    case 65000:
+        return "UTF-7";
+    case 20866:
+        return "KOI8-R";
+    case 21866:
+        return "KOI8-U";
+    default:
+        return nullptr;
+    }
+}
+
 const TCharsetConverter& AnsiConverter() {
     static const std::unique_ptr<TCharsetConverter> converter = [] {
         auto named = std::make_unique<TCharsetConverter>(ProcessCharsetName().c_str());
@@ -41,14 +77,29 @@ struct TCharsetConverter::TImpl {
     }
 };
 
-TCharsetConverter::TCharsetConverter(const char* charsetName) : Impl(std::make_unique<TImpl>()) {
+namespace {
+
+UConverter* OpenConverter(const char* charsetName) {
     UErrorCode status = U_ZERO_ERROR;
-    Impl->Converter = ucnv_open(charsetName, &status);
+    UConverter* converter = ucnv_open(charsetName, &status);
     if (U_FAILURE(status)) {
-        if (Impl->Converter)
-            ucnv_close(Impl->Converter);
-        Impl->Converter = nullptr;
+        if (converter)
+            ucnv_close(converter);
+        return nullptr;
     }
+    return converter;
+}
+
+} // namespace
+
+TCharsetConverter::TCharsetConverter(const char* charsetName) : Impl(std::make_unique<TImpl>()) {
+    Impl->Converter = OpenConverter(charsetName);
+}
+
+// An unknown code page gives no converter (ICU would open its default one for an empty name).
+TCharsetConverter::TCharsetConverter(std::uint32_t codePage) : Impl(std::make_unique<TImpl>()) {
+    if (const char* charsetName = CharsetOfCodePage(codePage))
+        Impl->Converter = OpenConverter(charsetName);
 }
 
 TCharsetConverter::~TCharsetConverter() = default;

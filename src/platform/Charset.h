@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ std::u16string Utf8ToUtf16(std::string_view text);
 class TCharsetConverter {
 public:
     explicit TCharsetConverter(const char* charsetName);
+    // By Windows code-page number (28591 = ISO 8859-1, 20866 = KOI8-R, 65000 = UTF-7, ...).
+    explicit TCharsetConverter(std::uint32_t codePage);
     ~TCharsetConverter();
     TCharsetConverter(const TCharsetConverter&) = delete;
     TCharsetConverter& operator=(const TCharsetConverter&) = delete;

@@ -36,6 +36,9 @@ const std::string LoadTimeModuleFileName = FindModuleFileName();
 
 } // namespace
 
+const char SharedLibraryPrefix[] = "lib";
+const char SharedLibrarySuffix[] = ".so";
+
 TLibraryHandle LoadDynamicLibrary(const std::string& fileName) {
     if (fileName.empty())
         return nullptr;

@@ -7,6 +7,11 @@ namespace Lintor::Platform {
 
 using TLibraryHandle = void*;
 
+// The file name the library search looks for, around a library's base name: "lib" and ".so"
+// here, nothing and ".dll" on Windows.
+extern const char SharedLibraryPrefix[];
+extern const char SharedLibrarySuffix[];
+
 // Loads a library by file name. A name without a folder goes through the ordinary library
 // search (LD_LIBRARY_PATH, the caller's RUNPATH, the system folders). Null on failure.
 TLibraryHandle LoadDynamicLibrary(const std::string& fileName);

@@ -40,6 +40,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 } // namespace
 
+const char PathSeparator = '/';
+
 std::string TempFolder() {
     const char* tmpDir = std::getenv("TMPDIR");
     std::string folder = tmpDir && *tmpDir ? tmpDir : "/tmp";

@@ -9,7 +9,11 @@
 // following links, and replacing a file so that readers see the old or the new content only.
 namespace Lintor::Platform {
 
-// $TMPDIR when set and not empty, else /tmp; always with a trailing '/'.
+// The separator between a folder and a name in a path: '/' here, '\\' on Windows.
+extern const char PathSeparator;
+
+// $TMPDIR when set and not empty, else /tmp; always with a trailing separator. Empty when the
+// system reports no temporary folder.
 std::string TempFolder();
 
 // Creates the folder (and missing parents) with mode 0700 when it is missing. True only when

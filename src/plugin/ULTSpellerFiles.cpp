@@ -112,7 +112,10 @@ std::vector<std::u16string> DecodeWordList(std::string_view bytes) {
 }
 
 std::string GetTempFolder() {
-    std::string folder = Platform::TempFolder() + "Lintor/";
+    std::string temp = Platform::TempFolder();
+    if (temp.empty())
+        return {};
+    std::string folder = temp + "Lintor" + Platform::PathSeparator;
     return Platform::MakePrivateFolder(folder) ? folder : std::string();
 }
 

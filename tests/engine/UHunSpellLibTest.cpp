@@ -54,7 +54,7 @@ TEST(EngineBinding, EmptyNameLoadsTheDefaultLibrary) {
     RunIsolated([] {
         ASSERT_TRUE(LoadEngineLibrary(""));
         EXPECT_EQ(reinterpret_cast<void*>(EngineEntryPoints().Initialize),
-                  SymbolOf(Lintor::DefaultEngineLibraryName, "hunspell_initialize"));
+                  SymbolOf(Lintor::DefaultEngineLibraryName().c_str(), "hunspell_initialize"));
     });
 }
 
