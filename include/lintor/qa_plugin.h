@@ -75,6 +75,24 @@ _Static_assert(sizeof(TDeclareInfoBlock) == 1040, "TDeclareInfoBlock is 1040 byt
 _Static_assert(sizeof(TQAResultInfo) == 14 + 2 * sizeof(void*), "TQAResultInfo: 22 or 30 bytes");
 #endif
 
+#if defined(_WIN32) && !defined(_WIN64)
+/* The 32-bit Windows hosts read exactly this layout. */
+#ifdef __cplusplus
+#define LINTOR_QA_STATIC_ASSERT static_assert
+#else
+#define LINTOR_QA_STATIC_ASSERT _Static_assert
+#endif
+LINTOR_QA_STATIC_ASSERT(sizeof(TQAResultInfo) == 22, "TQAResultInfo is 22 bytes");
+LINTOR_QA_STATIC_ASSERT(offsetof(TQAResultInfo, SegmentId) == 4, "SegmentId at 4");
+LINTOR_QA_STATIC_ASSERT(offsetof(TQAResultInfo, ExtraText) == 8, "ExtraText at 8");
+LINTOR_QA_STATIC_ASSERT(offsetof(TQAResultInfo, ExtraTextBuffer) == 12, "ExtraTextBuffer at 12");
+LINTOR_QA_STATIC_ASSERT(offsetof(TQAResultInfo, Reserved1) == 14, "Reserved1 at 14");
+LINTOR_QA_STATIC_ASSERT(offsetof(TQAResultInfo, Reserved2) == 18, "Reserved2 at 18");
+LINTOR_QA_STATIC_ASSERT(sizeof(TDeclareInfoBlock) == 1040, "TDeclareInfoBlock is 1040 bytes");
+LINTOR_QA_STATIC_ASSERT(offsetof(TDeclareInfoBlock, Param2) == 1036, "Param2 at 1036");
+#undef LINTOR_QA_STATIC_ASSERT
+#endif
+
 /* The eleven entry points. FunctionIndex is 1-based; an invalid index is never an error. */
 LINTOR_QA_EXPORT const char* LINTOR_QA_CALL GetFunctionName(int32_t FunctionIndex);
 LINTOR_QA_EXPORT TQAResultInfo* LINTOR_QA_CALL GetNextResult(int32_t FunctionIndex);
