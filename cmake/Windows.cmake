@@ -10,10 +10,13 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 
 enable_testing()
 
+include(cmake/WindowsXlsxWriter.cmake)
+
 add_subdirectory(src/platform)
 add_subdirectory(src/core)
 add_subdirectory(src/lang)
 add_subdirectory(src/engine)
+add_subdirectory(src/common)
 add_subdirectory(src/review)
 add_subdirectory(src/plugin)
 add_subdirectory(tests/qahost)

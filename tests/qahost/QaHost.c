@@ -4,6 +4,7 @@
  *
  *   qahost exports PLUGIN
  *   qahost declare PLUGIN
+ *   qahost version PLUGIN FILEVERSION DESCRIPTION      (Windows: the VERSIONINFO resource)
  *   qahost check PLUGIN SEGMENTS [--temp DIR] [--mode N] [--options N] [--remember WORD]...
  *                [--ansi] [--out FILE] [--expect FILE]
  *
@@ -397,6 +398,59 @@ static int Exports(const char* path) {
     return failures ? 1 : 0;
 }
 
+#ifdef _WIN32
+/* The module's VERSIONINFO resource as Windows reads it: the fixed block with the version and
+ * the translation's strings. */
+static int Version(const char* path, const char* fileVersion, const char* description) {
+    DWORD ignored = 0;
+    DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+    char* data;
+    VS_FIXEDFILEINFO* fixed = NULL;
+    UINT length = 0;
+    WORD* translation = NULL;
+    char query[80], numbers[40];
+    const char* value = NULL;
+    if (size == 0) {
+        Fail("the module has no version resource");
+        return 1;
+    }
+    data = (char*)malloc(size);
+    if (!GetFileVersionInfoA(path, 0, size, data) ||
+        !VerQueryValueA(data, "\\", (void**)&fixed, &length) || length != sizeof *fixed ||
+        fixed->dwSignature != 0xFEEF04BD) {
+        Fail("the version resource has no fixed block");
+    } else {
+        snprintf(numbers, sizeof numbers, "%lu.%lu.%lu.%lu",
+                 (unsigned long)HIWORD(fixed->dwProductVersionMS),
+                 (unsigned long)LOWORD(fixed->dwProductVersionMS),
+                 (unsigned long)HIWORD(fixed->dwProductVersionLS),
+                 (unsigned long)LOWORD(fixed->dwProductVersionLS));
+        if (strcmp(numbers, fileVersion) != 0)
+            Fail("the fixed product version is not the project version");
+    }
+    if (!VerQueryValueA(data, "\\VarFileInfo\\Translation", (void**)&translation, &length) ||
+        length < 4) {
+        Fail("the version resource has no translation table");
+    } else {
+        static const char* const keys[2] = {"FileVersion", "FileDescription"};
+        const char* wanted[2];
+        int i;
+        wanted[0] = fileVersion;
+        wanted[1] = description;
+        for (i = 0; i < 2; ++i) {
+            snprintf(query, sizeof query, "\\StringFileInfo\\%04X%04X\\%s", translation[0],
+                     translation[1], keys[i]);
+            if (!VerQueryValueA(data, query, (void**)&value, &length) || strcmp(value, wanted[i]))
+                Fail("a version string is not the build's");
+        }
+    }
+    free(data);
+    if (!failures)
+        printf("version: ok\n");
+    return failures ? 1 : 0;
+}
+#endif
+
 /* ---- the declaration ------------------------------------------------------------------------ */
 
 static int AllZero(const unsigned char* bytes, size_t from, size_t to) {
@@ -687,6 +741,10 @@ int main(int argc, char** argv) {
         return Exports(argv[2]);
     if (argc == 3 && strcmp(argv[1], "declare") == 0)
         return Declare(argv[2]);
+#ifdef _WIN32
+    if (argc == 5 && strcmp(argv[1], "version") == 0)
+        return Version(argv[2], argv[3], argv[4]);
+#endif
     if (argc >= 4 && strcmp(argv[1], "check") == 0) {
         TCheckOptions options;
         const char* outPath = NULL;

@@ -166,4 +166,40 @@ bool ReplaceFile(const std::string& path, std::string_view bytes) {
     return ok;
 }
 
+bool RemoveFile(const std::string& path) {
+    return !path.empty() && DeleteFileW(AnsiToWide(path).c_str()) != 0;
+}
+
+std::string CreateFreshFile(const std::string& folder, std::string_view prefix,
+                            std::string_view suffix, std::string_view bytes) {
+    if (folder.empty())
+        return {};
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static unsigned seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = folder + std::string(prefix);
+        for (int i = 0; i < 6; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            name += letters[(seed >> 16) % (sizeof letters - 1)];
+        }
+        name += suffix;
+        // CREATE_NEW: an existing file or link of that name is never opened.
+        THandle file(CreateFileW(AnsiToWide(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.IsOpen()) {
+            if (GetLastError() == ERROR_FILE_EXISTS)
+                continue;
+            return {};
+        }
+        bool ok = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
+        ok = file.Close() && ok;
+        if (!ok) {
+            DeleteFileW(AnsiToWide(name).c_str());
+            return {};
+        }
+        return name;
+    }
+    return {};
+}
+
 } // namespace Lintor::Platform

@@ -23,4 +23,10 @@ void SleepMilliseconds(unsigned milliseconds) {
     Sleep(milliseconds);
 }
 
+int CurrentYear() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return now.wYear;
+}
+
 } // namespace Lintor::Platform
