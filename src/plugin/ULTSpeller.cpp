@@ -7,7 +7,7 @@
 
 #include "engine/USpellerSpanish.h"
 #include "platform/HostServices.h"
-#include "review/USpellerConfirmDialog.h"
+#include "review/USpellerConfirmReview.h"
 
 namespace Lintor {
 
@@ -61,8 +61,7 @@ ILTSpellerRef TDeclareSpeller::CreateSpeller() {
 }
 
 int TDeclareSpeller::Execute(std::uint16_t& modeAndOptions) {
-    return TSpellerConfirmDialog::Execute(modeAndOptions, Segments, MisspelledWords,
-                                          FalseAlarmWords, Speller);
+    return ExecuteReview(modeAndOptions, Segments, MisspelledWords, FalseAlarmWords, Speller);
 }
 
 void TDeclareSpeller::BeginRun(std::uint32_t /*param*/) {

@@ -32,6 +32,7 @@
 #include "common/UQtDesktopServices.h"
 #include "plugin/UApplication.h"
 #include "plugin/UProgressDialog.h"
+#include "review/USpellerConfirmReview.h"
 
 namespace Lintor {
 
@@ -52,12 +53,6 @@ const char* ReviewMenuItemName(TReviewMenuItem item) {
         "miExcludedAccept",           "miExcludedExport",
     };
     return names[static_cast<std::size_t>(item)];
-}
-
-// The host's batch mode: the review is confirmed as the check left it, without a window.
-bool ConfirmWithoutWindow() {
-    const char* review = std::getenv("LINTOR_REVIEW");
-    return review && std::strcmp(review, "confirm") == 0;
 }
 
 } // namespace
@@ -809,17 +804,8 @@ int TSpellerConfirmDialog::Execute(std::uint16_t& modeAndOptions, TSegmentList& 
     if (confirm || !EnsureApplication()) {
         // The batch mode confirms the review as the check left it; without a display nobody
         // can review, which ends the run as cancelled.
-        TSpellerConfirmState state;
-        state.Init(modeAndOptions, segments, misspelledWords, falseAlarmWords, std::move(speller));
-        state.Progress = ProgressDialog;
-        bool checked = state.DoSpellCheck(false);
-        state.Progress = nullptr;
-        FreeProgressDialog();
-        if (!checked || !confirm)
-            return mrCancel;
-        modeAndOptions = state.GetModeAndOptions();
-        state.StoreResults();
-        return mrOk;
+        return ReviewWithoutWindow(modeAndOptions, segments, misspelledWords, falseAlarmWords,
+                                   std::move(speller), confirm);
     }
 
     TSpellerConfirmDialog dialog;
@@ -838,6 +824,13 @@ int TSpellerConfirmDialog::Execute(std::uint16_t& modeAndOptions, TSegmentList& 
         state.StoreResults();
     }
     return result;
+}
+
+int ExecuteReview(std::uint16_t& modeAndOptions, TSegmentList& segments,
+                  TUnknownWordList& misspelledWords, TUnknownWordList& falseAlarmWords,
+                  ILTSpellerRef speller) {
+    return TSpellerConfirmDialog::Execute(modeAndOptions, segments, misspelledWords,
+                                          falseAlarmWords, std::move(speller));
 }
 
 } // namespace Lintor

@@ -1,0 +1,34 @@
+#include "review/USpellerConfirmReview.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "plugin/UProgressDialog.h"
+#include "review/USpellerConfirmState.h"
+
+namespace Lintor {
+
+bool ConfirmWithoutWindow() {
+    const char* review = std::getenv("LINTOR_REVIEW");
+    return review && std::strcmp(review, "confirm") == 0;
+}
+
+int ReviewWithoutWindow(std::uint16_t& modeAndOptions, TSegmentList& segments,
+                        TUnknownWordList& misspelledWords, TUnknownWordList& falseAlarmWords,
+                        ILTSpellerRef speller, bool confirm) {
+    constexpr int mrOk = 1;
+    constexpr int mrCancel = 2;
+    TSpellerConfirmState state;
+    state.Init(modeAndOptions, segments, misspelledWords, falseAlarmWords, std::move(speller));
+    state.Progress = ProgressDialog;
+    bool checked = state.DoSpellCheck(false);
+    state.Progress = nullptr;
+    FreeProgressDialog();
+    if (!checked || !confirm)
+        return mrCancel;
+    modeAndOptions = state.GetModeAndOptions();
+    state.StoreResults();
+    return mrOk;
+}
+
+} // namespace Lintor
