@@ -5,7 +5,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 
 #include "PoFormat.h"
 #include "TextInput.h"
@@ -106,25 +108,95 @@ TBilingualFile ParseBilingualFile(const std::string& path, std::string_view byte
     throw TReadError(path, 0, "unknown format: expected XLIFF, TMX, PO or TSV (source TAB target)");
 }
 
-TBilingualFile ReadBilingualFile(const std::string& path) {
-    std::error_code error;
-    auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status)) {
-        throw TReadError(path, 0, "no such file");
+namespace {
+
+std::string SizeText(std::size_t bytes) {
+    if (bytes % (std::size_t(1) << 20) == 0) {
+        return std::to_string(bytes >> 20) + " MiB";
     }
-    if (std::filesystem::is_directory(status)) {
-        throw TReadError(path, 0, "is a folder, not a file");
+    return std::to_string(bytes) + " bytes";
+}
+
+[[noreturn]] void TooLarge(const std::string& path, std::size_t maxSize) {
+    throw TReadError(path, 0,
+                     "larger than the limit of " + SizeText(maxSize) + " (--max-size raises it)");
+}
+
+// At most maxSize bytes; one more is an error.
+std::string ReadLimited(const std::string& path, std::istream& in, std::size_t maxSize) {
+    std::string content;
+    char buffer[1 << 16];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        auto got = static_cast<std::size_t>(in.gcount());
+        if (got > maxSize - content.size()) {
+            TooLarge(path, maxSize);
+        }
+        content.append(buffer, got);
     }
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
-        throw TReadError(path, 0, std::string("cannot open: ") + std::strerror(errno));
-    }
-    std::ostringstream content;
-    content << stream.rdbuf();
-    if (stream.bad()) {
+    if (in.bad()) {
         throw TReadError(path, 0, "cannot read the file");
     }
-    return ParseBilingualFile(path, content.str());
+    return content;
+}
+
+// Reading and parsing with every failure as a TReadError naming the file, running out of
+// memory included.
+template <typename TRead> TBilingualFile Guarded(const std::string& path, TRead read) {
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+        throw TReadError(path, 0, "out of memory while reading the file");
+    } catch (const std::length_error&) {
+        throw TReadError(path, 0, "out of memory while reading the file");
+    }
+}
+
+} // namespace
+
+TBilingualFile ReadBilingualFile(const std::string& path, std::size_t maxSize) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    auto status = fs::status(path, error);
+    if (error == std::errc::too_many_symbolic_link_levels) {
+        throw TReadError(path, 0, "a loop of symbolic links");
+    }
+    if (error == std::errc::permission_denied) {
+        throw TReadError(path, 0, "cannot open: permission denied");
+    }
+    if (!fs::exists(status)) {
+        throw TReadError(path, 0,
+                         fs::is_symlink(fs::symlink_status(path, error))
+                             ? "a symbolic link to no file"
+                             : "no such file");
+    }
+    if (error) {
+        throw TReadError(path, 0, "cannot open: " + error.message());
+    }
+    if (fs::is_directory(status)) {
+        throw TReadError(path, 0, "is a folder, not a file");
+    }
+    // A device or socket may never end (/dev/zero); a FIFO ends when its writer is done.
+    if (!fs::is_regular_file(status) && !fs::is_fifo(status)) {
+        throw TReadError(path, 0,
+                         "not a regular file (a device or a socket); only files and "
+                         "FIFOs are read");
+    }
+    if (fs::is_regular_file(status) && fs::file_size(path, error) > maxSize && !error) {
+        TooLarge(path, maxSize);
+    }
+    return Guarded(path, [&] {
+        std::ifstream stream(path, std::ios::binary);
+        if (!stream) {
+            throw TReadError(path, 0, std::string("cannot open: ") + std::strerror(errno));
+        }
+        std::string content = ReadLimited(path, stream, maxSize);
+        return ParseBilingualFile(path, content);
+    });
+}
+
+TBilingualFile ReadBilingualStream(const std::string& name, std::istream& in, std::size_t maxSize) {
+    return Guarded(name, [&] { return ParseBilingualFile(name, ReadLimited(name, in, maxSize)); });
 }
 
 } // namespace Lintor::Host

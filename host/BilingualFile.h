@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <istream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,8 +37,17 @@ public:
     int Line;
 };
 
-// Reads a file of any supported format, chosen by its content, then by its extension.
-TBilingualFile ReadBilingualFile(const std::string& path);
+// The largest file read unless another limit is given: far beyond any translation file, well
+// below what would exhaust the memory of a small machine.
+inline constexpr std::size_t DefaultMaxFileSize = std::size_t(256) << 20;
+
+// Reads a file of any supported format, chosen by its content, then by its extension. Only
+// regular files and FIFOs are read, at most maxSize bytes of them.
+TBilingualFile ReadBilingualFile(const std::string& path, std::size_t maxSize = DefaultMaxFileSize);
+
+// The same for a stream such as standard input, named by the name in messages.
+TBilingualFile ReadBilingualStream(const std::string& name, std::istream& in,
+                                   std::size_t maxSize = DefaultMaxFileSize);
 
 // The same for bytes already in memory; the path names the file in messages and picks the
 // format when the content leaves it open.

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,7 +30,7 @@ namespace {
 
 const char* UsageText =
     "usage: lintor check [--batch] [--format text|json|csv] [--output FILE] [--plugin PATH]\n"
-    "                    [--timing] FILE...   (- reads standard input)\n"
+    "                    [--max-size SIZE] [--timing] FILE...   (- reads standard input)\n"
     "       lintor info [--plugin PATH]\n"
     "       lintor settings [--mode false-alarms|misspellings] [--exclude NAME]...\n"
     "                       [--include NAME]... [--options N] [--defaults] [--clear-words]\n"
@@ -51,16 +53,46 @@ std::string Utf8(const std::u16string& text) {
 const char* StandardInputName = "<stdin>";
 
 // "-" reads standard input; without an extension its content alone picks the format.
-TBilingualFile ReadInputFile(const std::string& path, std::istream& in) {
+TBilingualFile ReadInputFile(const std::string& path, std::istream& in, std::size_t maxSize) {
     if (path != "-") {
-        return ReadBilingualFile(path);
+        return ReadBilingualFile(path, maxSize);
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        throw TReadError(StandardInputName, 0, "cannot read standard input");
+    return ReadBilingualStream(StandardInputName, in, maxSize);
+}
+
+// "200000", "64K", "512M", "2G" (powers of 1024); nullopt for anything else or 0.
+std::optional<std::size_t> ParseSize(const std::string& text) {
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
+        ++digits;
     }
-    return ParseBilingualFile(StandardInputName, content.str());
+    if (digits == 0 || digits > 12 || text.size() > digits + 1) {
+        return std::nullopt;
+    }
+    std::size_t value = std::stoull(text.substr(0, digits));
+    int shift = 0;
+    if (digits < text.size()) {
+        switch (text[digits]) {
+        case 'K':
+        case 'k':
+            shift = 10;
+            break;
+        case 'M':
+        case 'm':
+            shift = 20;
+            break;
+        case 'G':
+        case 'g':
+            shift = 30;
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    if (value == 0 || value > (std::size_t(1) << 40) >> shift) {
+        return std::nullopt;
+    }
+    return value << shift;
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -73,6 +105,7 @@ struct TCheckArguments {
     TReportFormat Format = TReportFormat::Text;
     std::string Output;
     std::string Plugin;
+    std::size_t MaxSize = DefaultMaxFileSize;
     std::vector<std::string> Files;
 };
 
@@ -137,6 +170,17 @@ bool ParseArguments(const std::vector<std::string>& arguments, TCheckArguments& 
                             << "\" (text, json or csv)\n";
                 return false;
             }
+        } else if (allowFiles && name == "--max-size") {
+            if (!takeValue()) {
+                return false;
+            }
+            auto size = ParseSize(value);
+            if (!size) {
+                console.Err << "lintor " << command << ": --max-size takes a size such as 300M "
+                            << "or 2G (1 byte to 1 TiB), not \"" << value << "\"\n";
+                return false;
+            }
+            parsed.MaxSize = *size;
         } else if (allowFiles && (name == "--output" || name == "-o")) {
             if (!takeValue()) {
                 return false;
@@ -245,7 +289,7 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
     bool failed = false;
     for (const auto& path : parsed.Files) {
         try {
-            files.push_back(ReadInputFile(path, console.In));
+            files.push_back(ReadInputFile(path, console.In, parsed.MaxSize));
         } catch (const TReadError& error) {
             console.Err << "lintor: " << error.what() << "\n";
             failed = true;
@@ -420,6 +464,9 @@ int RunLintor(std::vector<std::string> arguments, TConsole& console) {
             return 0;
         }
         console.Err << "lintor: unknown command \"" << command << "\"\n" << UsageText;
+        return 2;
+    } catch (const std::bad_alloc&) {
+        console.Err << "lintor: out of memory\n";
         return 2;
     } catch (const std::exception& error) {
         console.Err << "lintor: " << error.what() << "\n";

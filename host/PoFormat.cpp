@@ -148,6 +148,10 @@ private:
             if (!AppendCEscape(line, position, out)) {
                 Fail("\\x without hex digits");
             }
+            // The text would end there for the check, and the rest go unchecked.
+            if (out.back() == '\0') {
+                Fail("an escape for the NUL character, which a message cannot hold");
+            }
         }
         while (position < line.size() && std::isspace(static_cast<unsigned char>(line[position]))) {
             ++position;
@@ -265,6 +269,16 @@ const std::string* HeaderText(const std::vector<TPoEntry>& entries) {
     return nullptr;
 }
 
+// The line of the header's msgstr, 0 when there is no header.
+int HeaderLine(const std::vector<TPoEntry>& entries) {
+    for (const auto& entry : entries) {
+        if (!entry.Context && entry.Id->Text.empty() && !entry.Strings.empty()) {
+            return entry.Strings[0].Line;
+        }
+    }
+    return 0;
+}
+
 // The value after the key in the header ("charset=", "Language:"), up to a blank or ';'.
 std::string HeaderValue(const std::vector<TPoEntry>& entries, std::string_view key) {
     const std::string* header = HeaderText(entries);
@@ -302,15 +316,38 @@ TBilingualFile ReadPoFile(const std::string& path, std::string_view text) {
     std::string upper = charset;
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    int headerLine = HeaderLine(entries);
     if (!charset.empty() && upper != "UTF-8" && upper != "UTF8" && upper != "CHARSET" &&
         upper != "ASCII" && upper != "US-ASCII") {
         converter.emplace(charset.c_str());
         if (!converter->IsValid()) {
-            throw TReadError(path, 0, "unknown charset \"" + charset + "\" in the PO header");
+            throw TReadError(path, headerLine,
+                             "unknown charset \"" + charset + "\" in the PO header");
+        }
+        // The keywords were read as ASCII: a charset that spells them otherwise (UTF-16,
+        // EBCDIC) cannot be the one the file is in.
+        if (converter->ToUtf16("msgid \"\"") != u"msgid \"\"") {
+            throw TReadError(path, headerLine,
+                             "the PO header declares charset " + charset +
+                                 ", but the file is not in it: its keywords are plain ASCII");
         }
     }
-    auto decode = [&](const std::string& bytes) {
-        return converter ? converter->ToUtf16(bytes) : Platform::Utf8ToUtf16(bytes);
+    std::string charsetName = converter ? charset : "UTF-8";
+    // Bytes that are no text in the charset would come out as substitutes, unnoticed.
+    auto decode = [&](const std::string& bytes, int line) {
+        std::u16string text = converter ? converter->ToUtf16(bytes) : Platform::Utf8ToUtf16(bytes);
+        bool substituted = converter
+                               ? text.find_first_of(u"\uFFFD\u001A") != std::u16string::npos &&
+                                     bytes.find('\x1A') == std::string::npos
+                               : text.find(u'\uFFFD') != std::u16string::npos &&
+                                     bytes.find("\xEF\xBF\xBD") == std::string::npos;
+        if (substituted) {
+            throw TReadError(path, line,
+                             "malformed PO: the message is not valid " + charsetName +
+                                 (charset.empty() ? " (the header names no charset)"
+                                                  : " (the charset the header declares)"));
+        }
+        return text;
     };
     auto toUtf8 = [&](const std::string& bytes) {
         return converter ? Platform::Utf16ToUtf8(converter->ToUtf16(bytes)) : bytes;
@@ -336,9 +373,9 @@ TBilingualFile ReadPoFile(const std::string& path, std::string_view text) {
             TBilingualSegment segment;
             segment.UnitId = entry.Plural ? id + "[" + std::to_string(form) + "]" : id;
             segment.Line = target.Line;
-            segment.Source =
-                decode(form > 0 && entry.IdPlural ? entry.IdPlural->Text : entry.Id->Text);
-            segment.Target = decode(target.Text);
+            const auto& source = form > 0 && entry.IdPlural ? *entry.IdPlural : *entry.Id;
+            segment.Source = decode(source.Text, source.Line);
+            segment.Target = decode(target.Text, target.Line);
             file.Segments.push_back(std::move(segment));
         }
     }

@@ -78,6 +78,13 @@ bool IsBlank(std::string_view text) {
 } // namespace
 
 TBilingualFile ReadTsvFile(const std::string& path, std::string_view text) {
+    // Old Mac line ends: CR alone ends each row.
+    std::string unified;
+    if (text.find('\n') == std::string_view::npos && text.find('\r') != std::string_view::npos) {
+        unified = text;
+        std::replace(unified.begin(), unified.end(), '\r', '\n');
+        text = unified;
+    }
     TBilingualFile file;
     file.Path = path;
     file.Format = TFileFormat::Tsv;

@@ -403,6 +403,11 @@ TBilingualFile ReadXmlFile(const std::string& path, std::string_view text) {
     }
 
     TLineIndex lines(text);
+    // The parser would stop at it and report a mismatch somewhere after.
+    if (auto nul = text.find('\0'); nul != std::string_view::npos) {
+        throw TReadError(path, lines.LineOf(nul),
+                         "malformed XML: a NUL byte, which XML does not allow");
+    }
     pugi::xml_document document;
     auto parsed = document.load_buffer(
         text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "BilingualFile.h"
+#include "TestFolder.h"
 #include "TextInput.h"
 #include "platform/Charset.h"
 
@@ -94,6 +98,25 @@ TEST(FileReaderTest, PoReadsContextsPluralsAndEscapes) {
     EXPECT_EQ(file.Skipped, 1u); // the header is no segment; the obsolete entry is gone
 }
 
+// The escapes at their boundaries: one to three octal digits, one or two hex digits; the
+// smallest character that is no NUL.
+TEST(FileReaderTest, PoEscapesAtTheirBoundaries) {
+    struct TCase {
+        std::string Escaped;
+        std::string Text;
+    };
+    std::vector<TCase> cases = {
+        {"\\101", "A"},    {"\\1014", "A4"}, {"\\60", "0"},    {"\\7", "\x07"},
+        {"\\1", "\x01"},   {"\\x41", "A"},   {"\\x414", "A4"}, {"\\x4", "\x04"},
+        {"\\x01", "\x01"}, {"\\8", "8"},     {"\\\"", "\""},   {"\\303\\244", "ä"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Escaped);
+        auto file = ParseBilingualFile("a.po", "msgid \"x\"\nmsgstr \"" + c.Escaped + "\"\n");
+        ExpectSegments(file, {{"x", 2, c.Text, "x"}});
+    }
+}
+
 TEST(FileReaderTest, PoHonoursTheHeaderCharset) {
     auto file = ReadBilingualFile(Data("latin1.po"));
     ExpectSegments(file, {{"Size", 5, "Größe", "Size"}});
@@ -110,6 +133,11 @@ TEST(FileReaderTest, TsvWithAndWithoutIdentifierColumn) {
 }
 
 // Quoted fields as spreadsheet programs write them; a segment's line is its row's first line.
+TEST(FileReaderTest, TsvWithCarriageReturnsAloneEndsRowsThere) {
+    auto file = ParseBilingualFile("a.tsv", "id\tsource\ttarget\rr1\ta\tb\rr2\tc\t\"d\re\"\r");
+    ExpectSegments(file, {{"r1", 2, "b", "a"}, {"r2", 3, "d\ne", "c"}});
+}
+
 TEST(FileReaderTest, TsvQuotedFields) {
     struct TCase {
         std::string Content;
@@ -227,6 +255,33 @@ TEST(FileReaderTest, MalformedContentGivesReadErrors) {
         {"a.xlf", "<xliff><file>\n<body>", "a.xlf:2: malformed XML"},
         {"a.xml", "<?xml version=\"1.0\" encoding=\"NO-SUCH-SET\"?><xliff/>",
          "a.xml:1: unknown encoding"},
+        {"a.xlf", std::string("<xliff>\n<file>\0</file></xliff>", 28),
+         "a.xlf:2: malformed XML: a NUL byte"},
+        // The target would end at a NUL, and the rest go unchecked.
+        {"a.po", "msgid \"x\"\nmsgstr \"Ha\\0us\"\n",
+         "a.po:2: malformed PO: an escape for the NUL character"},
+        {"a.po", "msgid \"x\"\nmsgstr \"Ha\\x00us\"\n",
+         "a.po:2: malformed PO: an escape for the NUL character"},
+        {"a.po", "msgid \"x\"\nmsgstr \"Ha\\000us\"\n",
+         "a.po:2: malformed PO: an escape for the NUL character"},
+        // A charset that does not spell the keywords in ASCII, and bytes the charset lacks.
+        {"a.po",
+         "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-16\\n\"\n\nmsgid \"a\"\n"
+         "msgstr \"b\"\n",
+         "a.po:2: the PO header declares charset UTF-16, but the file is not in it"},
+        {"a.po",
+         "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\nmsgid \"a\"\n"
+         "msgstr \"Gr\xF6\xDF"
+         "e\"\n",
+         "a.po:5: malformed PO: the message is not valid UTF-8"},
+        {"a.po",
+         "msgid \"a\"\nmsgstr \"Gr\xF6\xDF"
+         "e\"\n",
+         "a.po:2: malformed PO: the message is not valid UTF-8 (the header names no charset)"},
+        {"a.po",
+         "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=Shift_JIS\\n\"\n\nmsgid "
+         "\"a\"\nmsgstr \"\x82\"\n",
+         "a.po:5: malformed PO: the message is not valid Shift_JIS"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Content);
@@ -235,6 +290,59 @@ TEST(FileReaderTest, MalformedContentGivesReadErrors) {
             ADD_FAILURE() << "no error";
         } catch (const TReadError& error) {
             EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos) << error.what();
+        }
+    }
+}
+
+// Only regular files and FIFOs are read, up to the size limit; every error names the file.
+TEST(FileReaderTest, WhatIsReadFromTheFileSystem) {
+    TTestTmpDir folder;
+    ASSERT_FALSE(folder.Path.empty());
+    namespace fs = std::filesystem;
+    fs::path base = folder.Path;
+    std::string tsv = "a\tDas Haus\n";
+    std::ofstream(base / "ok.tsv") << tsv;
+    fs::create_symlink(base / "loop1", base / "loop2");
+    fs::create_symlink(base / "loop2", base / "loop1");
+    fs::create_symlink(base / "nowhere", base / "dangling");
+    struct TCase {
+        std::string Path;
+        std::size_t MaxSize;
+        std::string Message; // empty: read
+    };
+    std::vector<TCase> cases = {
+        {(base / "ok.tsv").string(), tsv.size(), ""},
+        {(base / "ok.tsv").string(), tsv.size() - 1, "larger than the limit of 10 bytes"},
+        {(base / "loop1").string(), DefaultMaxFileSize, "a loop of symbolic links"},
+        {(base / "dangling").string(), DefaultMaxFileSize, "a symbolic link to no file"},
+        {(base / "none.tsv").string(), DefaultMaxFileSize, "no such file"},
+        {"/dev/zero", DefaultMaxFileSize, "not a regular file"},
+        {"/dev/null", DefaultMaxFileSize, "not a regular file"},
+        {folder.Path, DefaultMaxFileSize, "is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path + " " + std::to_string(c.MaxSize));
+        try {
+            auto file = ReadBilingualFile(c.Path, c.MaxSize);
+            EXPECT_TRUE(c.Message.empty()) << "read, not refused";
+            EXPECT_EQ(file.Segments.size(), 1u);
+        } catch (const TReadError& error) {
+            EXPECT_FALSE(c.Message.empty()) << error.what();
+            EXPECT_EQ(std::string(error.what()).rfind(c.Path + ": ", 0), 0u) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos) << error.what();
+        }
+    }
+
+    // A stream has no size to look at first: it is cut off one byte past the limit.
+    for (std::size_t limit : {tsv.size(), tsv.size() - 1}) {
+        std::istringstream in(tsv);
+        try {
+            EXPECT_EQ(ReadBilingualStream("<stdin>", in, limit).Segments.size(), 1u);
+            EXPECT_EQ(limit, tsv.size());
+        } catch (const TReadError& error) {
+            EXPECT_EQ(limit, tsv.size() - 1);
+            EXPECT_EQ(std::string(error.what()).rfind("<stdin>: larger than the limit", 0), 0u)
+                << error.what();
         }
     }
 }

@@ -236,6 +236,20 @@ TEST_F(LintorEndToEndTest, StandardInputWithQuotedTsvFields) {
                              {"einstelungen", "1", "<stdin>", "menu|Settings", "8"}});
 }
 
+// A FIFO is read to its end like a file; the largest size limit is accepted.
+TEST_F(LintorEndToEndTest, FifoIsReadLikeAFile) {
+    FalseAlarmsMode();
+    ASSERT_EQ(std::system(("mkfifo '" + (Folder / "rows.tsv").string() + "'").c_str()), 0);
+    // The writer waits in the background until lintor opens the FIFO.
+    ASSERT_EQ(std::system(
+                  ("(cat '" + Data("check.tsv") + "' >'" + (Folder / "rows.tsv").string() + "') &")
+                      .c_str()),
+              0);
+    auto run = Lintor("check --batch --max-size 1024G --format csv rows.tsv");
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    ExpectInstances(run.Out, {{"dokumnet", "1", "rows.tsv", "row-1", "2"}});
+}
+
 TEST_F(LintorEndToEndTest, CleanFileExitsZero) {
     FalseAlarmsMode();
     auto run = Lintor("check --batch '" + Data("clean.xlf") + "'");
@@ -266,6 +280,8 @@ TEST_F(LintorEndToEndTest, UserErrorsGiveOneLineAndStatusTwo) {
     std::ofstream(Folder / "broken.xlf") << "<xliff version=\"1.2\">\n<file>\n</xliff>\n";
     std::ofstream(Folder / "notes.txt") << "no format here\n";
     std::ofstream(Folder / "unclosed.tsv") << "a\tb\nc\t\"d\ne\n";
+    fs::create_symlink("loop-b.tsv", Folder / "loop-a.tsv");
+    fs::create_symlink("loop-a.tsv", Folder / "loop-b.tsv");
     struct TCase {
         std::string Arguments;
         std::string Message;
@@ -287,6 +303,14 @@ TEST_F(LintorEndToEndTest, UserErrorsGiveOneLineAndStatusTwo) {
         {"check --batch --plugin notes.txt '" + Data("clean.xlf") + "'",
          "notes.txt: cannot load the plug-in module", ""},
         {"check --format xml '" + Data("clean.xlf") + "'", "unknown report format \"xml\"", ""},
+        {"check --batch /dev/zero", "/dev/zero: not a regular file", ""},
+        {"check --batch --max-size 1M - </dev/zero", "<stdin>: larger than the limit of 1 MiB", ""},
+        {"check --batch --max-size 20 '" + Data("check.tsv") + "'",
+         "check.tsv: larger than the limit of 20 bytes", ""},
+        {"check --batch loop-a.tsv", "loop-a.tsv: a loop of symbolic links", ""},
+        {"check --batch --max-size 0 x.tsv", "--max-size takes a size", ""},
+        {"check --batch --max-size 1025G x.tsv", "--max-size takes a size", ""},
+        {"check --batch --max-size 12X x.tsv", "--max-size takes a size", ""},
         {"check --batch", "no file to check", ""},
         {"check --batch --output no/such/folder/report.txt '" + Data("clean.xlf") + "'",
          "no/such/folder/report.txt: cannot write the report there", ""},
