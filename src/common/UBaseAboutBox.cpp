@@ -149,16 +149,19 @@ TBaseAboutDialog::TBaseAboutDialog(QWidget* owner, IDesktopServices& services)
     SystemSheet->setObjectName("SystemSheet");
     ProcessorLabel = Label(SystemSheet, "ProcessorLabel", 6, 8);
     WinVerLabel = Label(SystemSheet, "WinVerLabel", 6, 24);
+    // Up to two lines: the kernel's own version text can be long.
+    WinVerLabel->setWordWrap(true);
+    WinVerLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont underlined = font();
     underlined.setUnderline(true);
-    for (auto [name, text, right] :
-         {std::tuple{"TotalLabel", "Total", 175}, std::tuple{"AvailableLabel", "Available", 239}}) {
-        QLabel* head = Label(SystemSheet, name, 0, 48, text);
+    TotalHead = Label(SystemSheet, "TotalLabel", 0, 48, "Total");
+    AvailableHead = Label(SystemSheet, "AvailableLabel", 0, 48, "Available");
+    for (QLabel* head : {TotalHead, AvailableHead}) {
         head->setFont(underlined);
-        PlaceRightAligned(head, right + 1, 48, head->sizeHint().width());
+        head->adjustSize();
     }
-    Label(SystemSheet, "PhysicalMemoryLabel", 6, 64, "Physical memory (Kb):");
-    Label(SystemSheet, "PagingFileLabel", 6, 80, "Paging file (Kb):");
+    PhysicalCaption = Label(SystemSheet, "PhysicalMemoryLabel", 6, 64, "Physical memory (Kb):");
+    PagingCaption = Label(SystemSheet, "PagingFileLabel", 6, 80, "Paging file (Kb):");
     PhysicalTotal = Label(SystemSheet, "PhysicalTotal", 127, 64);
     PhysicalAvailable = Label(SystemSheet, "PhysicalAvailable", 191, 64);
     PagingTotal = Label(SystemSheet, "PagingTotal", 127, 80);
@@ -171,7 +174,7 @@ TBaseAboutDialog::TBaseAboutDialog(QWidget* owner, IDesktopServices& services)
 
     KelvoSheet = new QWidget;
     KelvoSheet->setObjectName("KelvoSheet");
-    const int valueX = 60;
+    const int valueX = 66;
     Label(KelvoSheet, "EMailCaption", 6, 8, "e-mail:");
     Label(KelvoSheet, "WebCaption", 6, 26, "Web:");
     Label(KelvoSheet, "PhoneCaption", 6, 44, "Phone:");
@@ -262,17 +265,12 @@ void TBaseAboutDialog::FormCreate() {
     ProcessorLabel->setText(Q(texts.Processor));
     ProcessorLabel->adjustSize();
     WinVerLabel->setText(Q(texts.WinVer));
-    WinVerLabel->adjustSize();
-    // Right edges of the designed 49-pixel columns at x 127 and 191.
-    const std::tuple<QLabel*, const std::u16string*, int> values[] = {
-        {PhysicalTotal, &texts.PhysicalTotal, 176},
-        {PhysicalAvailable, &texts.PhysicalAvailable, 240},
-        {PagingTotal, &texts.PagingTotal, 176},
-        {PagingAvailable, &texts.PagingAvailable, 240}};
-    for (auto [label, text, right] : values) {
-        label->setText(Q(*text));
-        PlaceRightAligned(label, right, label->y(), 49);
-    }
+    WinVerLabel->setGeometry(6, 24, InfoPageControl->width() - 18, 2 * fontMetrics().height());
+    PhysicalTotal->setText(Q(texts.PhysicalTotal));
+    PhysicalAvailable->setText(Q(texts.PhysicalAvailable));
+    PagingTotal->setText(Q(texts.PagingTotal));
+    PagingAvailable->setText(Q(texts.PagingAvailable));
+    LayoutMemoryTable();
 
     SystemInfoProgramPath = SystemInfoProgram();
     SystemInfoButton->setEnabled(!SystemInfoProgramPath.empty());
@@ -284,6 +282,25 @@ void TBaseAboutDialog::FormCreate() {
     CommentsText->setText(Q(texts.Comments));
     CommentsText->setVisible(hasComments);
     InfoPageControl->setTabVisible(InfoPageControl->indexOf(CommentsSheet), hasComments);
+}
+
+void TBaseAboutDialog::LayoutMemoryTable() {
+    // The designed columns: 49 pixels wide at x 127 and 191, heads ending at x 175 and 239.
+    // Where this system's font makes a caption or a figure wider, the columns move right
+    // instead of overlapping.
+    int left = 127, width = 49;
+    const int gap = 191 - (127 + 49);
+    for (QLabel* caption : {PhysicalCaption, PagingCaption})
+        left = std::max(left, caption->x() + caption->sizeHint().width() + 6);
+    for (QLabel* value : {PhysicalTotal, PhysicalAvailable, PagingTotal, PagingAvailable})
+        width = std::max(width, value->sizeHint().width());
+    const int totalRight = left + width, availableRight = totalRight + gap + width;
+    PlaceRightAligned(TotalHead, totalRight, 48, TotalHead->sizeHint().width());
+    PlaceRightAligned(AvailableHead, availableRight, 48, AvailableHead->sizeHint().width());
+    PlaceRightAligned(PhysicalTotal, totalRight, 64, width);
+    PlaceRightAligned(PhysicalAvailable, availableRight, 64, width);
+    PlaceRightAligned(PagingTotal, totalRight, 80, width);
+    PlaceRightAligned(PagingAvailable, availableRight, 80, width);
 }
 
 void TBaseAboutDialog::SystemInfoButtonClick() {

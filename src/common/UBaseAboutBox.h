@@ -36,6 +36,7 @@ private:
     QLabel* Label(QWidget* parent, const char* name, int x, int y, const QString& text = {});
     QLabel* LinkLabel(QWidget* parent, const char* name, int x, int y,
                       std::function<void()> onClick);
+    void LayoutMemoryTable();
 
     IDesktopServices& Services;
     QLabel* Icon = nullptr;
@@ -50,6 +51,10 @@ private:
     QWidget* CommentsSheet = nullptr;
     QLabel* ProcessorLabel = nullptr;
     QLabel* WinVerLabel = nullptr;
+    QLabel* TotalHead = nullptr;
+    QLabel* AvailableHead = nullptr;
+    QLabel* PhysicalCaption = nullptr;
+    QLabel* PagingCaption = nullptr;
     QLabel* PhysicalTotal = nullptr;
     QLabel* PhysicalAvailable = nullptr;
     QLabel* PagingTotal = nullptr;

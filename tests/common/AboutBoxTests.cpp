@@ -129,15 +129,27 @@ TEST_F(AboutBoxTest, WindowAsLaidOut) {
 
         EXPECT_TRUE(Text(dialog, "ProcessorLabel").startsWith("INTEL "));
         EXPECT_TRUE(Text(dialog, "WinVerLabel").contains(" Build "));
-        for (const char* name :
-             {"PhysicalTotal", "PhysicalAvailable", "PagingTotal", "PagingAvailable"}) {
-            auto* value = dialog.findChild<QLabel*>(name);
-            ASSERT_NE(value, nullptr) << name;
-            EXPECT_FALSE(value->text().isEmpty()) << name;
-            EXPECT_EQ(value->geometry().right() + 1,
-                      std::string(name).find("Total") != std::string::npos ? 176 : 240)
-                << name;
+        // The memory table: figures right-aligned under their heads, at the designed columns
+        // or right of them, never over the captions or each other.
+        auto at = [&](const std::string& name) {
+            auto* label = dialog.findChild<QLabel*>(QString::fromStdString(name));
+            EXPECT_NE(label, nullptr) << name;
+            return label ? label->geometry() : QRect();
+        };
+        for (std::string row : {"Physical", "Paging"}) {
+            QRect caption = at(row == "Physical" ? "PhysicalMemoryLabel" : "PagingFileLabel");
+            QRect total = at(row + "Total");
+            QRect available = at(row + "Available");
+            EXPECT_FALSE(Text(dialog, (row + "Total").c_str()).isEmpty());
+            EXPECT_GE(total.left(), 127) << row;
+            EXPECT_GT(total.left(), caption.right()) << row;
+            EXPECT_GT(available.left(), total.right()) << row;
+            EXPECT_EQ(total.right(), at("TotalLabel").right()) << row;
+            EXPECT_EQ(available.right(), at("AvailableLabel").right()) << row;
+            EXPECT_GE(total.width(), 49) << row;
+            EXPECT_LE(available.right(), dialog.findChild<QWidget*>("SystemSheet")->width());
         }
+        EXPECT_GE(at("TotalLabel").right(), 175);
         EXPECT_EQ(Text(dialog, "EMailLabel"), Q(BuildSettings::ContactEmail));
         EXPECT_EQ(Text(dialog, "PhoneLabel"), Q(BuildSettings::ContactPhone));
         auto* ok = dialog.findChild<QPushButton*>("OkButton");
