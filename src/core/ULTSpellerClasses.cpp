@@ -121,4 +121,23 @@ void TUnknownWordList::Clear() {
     Items.clear();
 }
 
+std::size_t ILTSpeller::BatchSize(std::size_t) {
+    return 1;
+}
+
+void ILTSpeller::CheckSegments(TSegments segments, std::uint8_t options, TSegmentChecks& checks) {
+    checks.Clear();
+    checks.Segments.reserve(segments.size());
+    for (const std::unique_ptr<TSegmentData>& segment : segments) {
+        TSegmentChecks::TCheck& check = checks.Segments.emplace_back();
+        if (!segment)
+            continue;
+        const std::size_t before = checks.Words.size();
+        check.Result =
+            CheckSegment(*segment, options, check.WordCount,
+                         [&](const std::u16string& word) { checks.Words.push_back(word); });
+        check.Words = checks.Words.size() - before;
+    }
+}
+
 } // namespace Lintor

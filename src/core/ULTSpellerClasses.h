@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -92,10 +93,28 @@ private:
 // The engine's suggestions for a word.
 using TStringArray = std::vector<std::u16string>;
 
+// What CheckSegment gave for each segment of a batch: its values, and its reported words in
+// the order of the calls, all segments' words in one list.
+struct TSegmentChecks {
+    struct TCheck {
+        std::int32_t WordCount = 0;
+        std::int32_t Result = 0;
+        std::size_t Words = 0; // how many of Words are this segment's
+    };
+    std::vector<TCheck> Segments;
+    std::vector<std::u16string> Words;
+
+    void Clear() {
+        Segments.clear();
+        Words.clear();
+    }
+};
+
 // Checks text in one language. Held by a counted reference (ILTSpellerRef).
 class ILTSpeller {
 public:
     using TOnWord = std::function<void(const std::u16string& word)>;
+    using TSegments = std::span<const std::unique_ptr<TSegmentData>>;
 
     virtual ~ILTSpeller() = default;
 
@@ -105,6 +124,13 @@ public:
     virtual std::int32_t CheckSegment(const TSegmentData& segment, std::uint8_t options,
                                       std::int32_t& wordCount, const TOnWord& onWord) = 0;
     virtual std::int32_t GetSuggestions(std::u16string_view word, TStringArray& suggestions) = 0;
+
+    // How many segments a run of segmentCount hands to CheckSegments at once: 1 when the
+    // speller gains nothing from batches, so that each check is followed by its report.
+    virtual std::size_t BatchSize(std::size_t segmentCount);
+    // Replaces checks with the CheckSegment results of each segment, in segment order; a null
+    // segment gives an empty result. A speller may check a batch on several threads.
+    virtual void CheckSegments(TSegments segments, std::uint8_t options, TSegmentChecks& checks);
 };
 
 using ILTSpellerRef = std::shared_ptr<ILTSpeller>;

@@ -161,6 +161,20 @@ std::u16string THunSpell::FromEngine(const char* text) const {
     return Lintor::Platform::AnsiToUtf16(text);
 }
 
+bool THunSpell::EnsureOpen() {
+    if (!Handle)
+        Open();
+    return Handle != nullptr;
+}
+
+bool THunSpell::LoadLibrary() const {
+    return Lintor::LoadEngineLibrary(LibraryName);
+}
+
+std::unique_ptr<THunSpell> THunSpell::NewInstance() const {
+    return std::make_unique<THunSpell>(DictionaryName, DictionaryFolder, LibraryName);
+}
+
 bool THunSpell::Spell(const std::string& word) {
     if (!Handle)
         Open();

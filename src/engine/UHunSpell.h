@@ -37,6 +37,14 @@ public:
     // Word is UTF-8. The engine's suggestions in its order; 0 while it cannot be opened.
     std::int32_t Suggest(const std::string& word, TStringArray& suggestions);
 
+    // Opens the engine now unless it is open or has failed to; true when it is open.
+    bool EnsureOpen();
+    // Loads the engine library as the first open does. Once it is loaded, wrappers may open
+    // and be used on other threads, each wrapper on one thread at a time.
+    bool LoadLibrary() const;
+    // Another wrapper, not yet opened, for the same dictionary pair and engine library.
+    std::unique_ptr<THunSpell> NewInstance() const;
+
     // Absolute, with a trailing separator.
     std::string GetDictionaryFolder() const;
     std::string GetDicFileName() const;

@@ -1,5 +1,11 @@
 #include "engine/USpellerSpanish.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "lang/USegment.h"
@@ -15,11 +21,71 @@ using namespace Kelvo::Lang;
 
 constexpr std::uint16_t wfNotAWord = wfPunctuation | wfSeparator | wfSymbol | wfOther;
 
+// Each further engine reads the dictionary again (de_DE: about 0.1 s and 12 MB), so a run
+// gets one more thread for each kSegmentsPerThread segments, up to kMaxThreads.
+constexpr std::size_t kSegmentsPerThread = 16384;
+constexpr std::size_t kMaxThreads = 8;
+// Segments per batch handed over by the run, and per piece taken by one thread at a time.
+constexpr std::size_t kBatchSize = 8192;
+constexpr std::size_t kPieceSize = 256;
+
 } // namespace
 
-TSpellerSpanish::TSpellerSpanish() : Engine(std::make_unique<THunSpell>("de_DE")) {}
+// Query text -> the engine's answer, and word as written -> Known. Locked only while helpers
+// run: shards keep the threads of a batch from waiting on each other.
+class TSpellerSpanish::TAnswers {
+public:
+    bool Find(TAnswerKind kind, std::u16string_view text, bool& answer) {
+        TShard& shard = ShardOf(kind, text);
+        std::unique_lock<std::mutex> lock(shard.Lock, std::defer_lock);
+        if (Concurrent)
+            lock.lock();
+        const auto found = shard.Memo.find(text);
+        if (found == shard.Memo.end())
+            return false;
+        answer = found->second;
+        return true;
+    }
+    void Add(TAnswerKind kind, std::u16string_view text, bool answer) {
+        TShard& shard = ShardOf(kind, text);
+        std::unique_lock<std::mutex> lock(shard.Lock, std::defer_lock);
+        if (Concurrent)
+            lock.lock();
+        shard.Memo.emplace(text, answer);
+    }
 
-TSpellerSpanish::TSpellerSpanish(std::unique_ptr<THunSpell> engine) : Engine(std::move(engine)) {}
+    // Set only while no helper runs.
+    bool Concurrent = false;
+
+private:
+    struct THash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view text) const {
+            return std::hash<std::u16string_view>()(text);
+        }
+    };
+    struct TShard {
+        std::mutex Lock;
+        std::unordered_map<std::u16string, bool, THash, std::equal_to<>> Memo;
+    };
+    static constexpr std::size_t kShards = 16;
+
+    TShard& ShardOf(TAnswerKind kind, std::u16string_view text) {
+        const std::size_t hash = THash()(text);
+        return Shards[kind][(hash >> 8) % kShards];
+    }
+
+    TShard Shards[2][kShards];
+};
+
+TSpellerSpanish::TSpellerSpanish() : TSpellerSpanish(std::make_unique<THunSpell>("de_DE")) {}
+
+TSpellerSpanish::TSpellerSpanish(std::unique_ptr<THunSpell> engine)
+    : TSpellerSpanish(std::move(engine), std::make_shared<TAnswers>()) {}
+
+TSpellerSpanish::TSpellerSpanish(std::unique_ptr<THunSpell> engine,
+                                 std::shared_ptr<TAnswers> answers)
+    : Engine(std::move(engine)), Answers(std::move(answers)) {}
 
 TSpellerSpanish::~TSpellerSpanish() = default;
 
@@ -27,20 +93,98 @@ bool TSpellerSpanish::IsReady() {
     return true;
 }
 
+std::size_t TSpellerSpanish::ThreadsFor(std::size_t segmentCount) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::min({cores, kMaxThreads, 1 + segmentCount / kSegmentsPerThread});
+}
+
+std::size_t TSpellerSpanish::BatchSize(std::size_t segmentCount) {
+    Threads = ThreadsFor(segmentCount);
+    return Threads > 1 ? kBatchSize : 1;
+}
+
+void TSpellerSpanish::CheckSegments(TSegments segments, std::uint8_t options,
+                                    TSegmentChecks& checks) {
+    if (Threads <= 1 || segments.size() <= kPieceSize || !Engine || !Engine->LoadLibrary()) {
+        ILTSpeller::CheckSegments(segments, options, checks);
+        return;
+    }
+    while (Helpers.size() + 1 < Threads)
+        Helpers.push_back(
+            std::unique_ptr<TSpellerSpanish>(new TSpellerSpanish(Engine->NewInstance(), Answers)));
+
+    const std::size_t pieces = (segments.size() + kPieceSize - 1) / kPieceSize;
+    std::vector<TSegmentChecks> results(pieces);
+    std::atomic<std::size_t> nextPiece{0};
+    auto work = [&](TSpellerSpanish& speller) {
+        for (std::size_t piece; (piece = nextPiece.fetch_add(1)) < pieces;) {
+            const std::size_t first = piece * kPieceSize;
+            speller.ILTSpeller::CheckSegments(
+                segments.subspan(first, std::min(kPieceSize, segments.size() - first)), options,
+                results[piece]);
+        }
+    };
+    // The other threads answer only when this speller's engine opened too: a failed engine
+    // answers differently, and then this thread checks everything as a serial run would.
+    enum : int { esOpening, esOpen, esFailed };
+    std::atomic<int> engineState{esOpening};
+    std::vector<std::exception_ptr> errors(Threads);
+    std::vector<std::thread> threads;
+    Answers->Concurrent = true;
+    try {
+        for (std::size_t h = 0; h + 1 < Threads; ++h) {
+            threads.emplace_back([&, h] {
+                try {
+                    TSpellerSpanish& helper = *Helpers[h];
+                    if (!helper.Engine->EnsureOpen())
+                        return;
+                    engineState.wait(esOpening);
+                    if (engineState.load() == esOpen)
+                        work(helper);
+                } catch (...) {
+                    errors[h + 1] = std::current_exception();
+                }
+            });
+        }
+        engineState.store(Engine->EnsureOpen() ? esOpen : esFailed);
+        engineState.notify_all();
+        work(*this);
+    } catch (...) {
+        errors[0] = std::current_exception();
+        nextPiece.store(pieces);
+        int opening = esOpening;
+        engineState.compare_exchange_strong(opening, esFailed);
+        engineState.notify_all();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    Answers->Concurrent = false;
+    for (const std::exception_ptr& error : errors)
+        if (error)
+            std::rethrow_exception(error);
+
+    checks.Clear();
+    checks.Segments.reserve(segments.size());
+    for (TSegmentChecks& piece : results) {
+        checks.Segments.insert(checks.Segments.end(), piece.Segments.begin(), piece.Segments.end());
+        std::move(piece.Words.begin(), piece.Words.end(), std::back_inserter(checks.Words));
+    }
+}
+
 bool TSpellerSpanish::Remembering() const {
     return Engine && Engine->IsOpen();
 }
 
 bool TSpellerSpanish::Query(std::u16string_view text) {
-    if (const auto found = QueryAnswers.find(text); found != QueryAnswers.end())
-        return found->second;
+    if (bool answer = false; Answers->Find(akQuery, text, answer))
+        return answer;
     std::u16string word(text);
     for (char16_t& c : word)
         if (c == u'\u2019')
             c = u'\'';
     const bool correct = Engine && Engine->Spell(Platform::Utf16ToUtf8(word));
     if (Remembering())
-        QueryAnswers.emplace(text, correct);
+        Answers->Add(akQuery, text, correct);
     return correct;
 }
 
@@ -77,12 +221,10 @@ std::int32_t TSpellerSpanish::CheckSegment(const TSegmentData& segment, std::uin
 
         const std::u16string_view text = list.WordText(token);
         bool correct = false;
-        if (const auto found = WordAnswers.find(text); found != WordAnswers.end()) {
-            correct = found->second;
-        } else {
+        if (!Answers->Find(akWord, text, correct)) {
             correct = Known(text, Platform::LowerCase(text));
             if (Remembering())
-                WordAnswers.emplace(text, correct);
+                Answers->Add(akWord, text, correct);
         }
         if (correct)
             continue;

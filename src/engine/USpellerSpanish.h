@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "core/UExclusionOptions.h"
 #include "core/ULTSpellerClasses.h"
@@ -26,28 +26,34 @@ public:
     std::int32_t CheckSegment(const TSegmentData& segment, std::uint8_t options,
                               std::int32_t& wordCount, const TOnWord& onWord) override;
     std::int32_t GetSuggestions(std::u16string_view word, TStringArray& suggestions) override;
+    // Large runs are checked in batches on several threads, each with an engine of its own.
+    std::size_t BatchSize(std::size_t segmentCount) override;
+    void CheckSegments(TSegments segments, std::uint8_t options, TSegmentChecks& checks) override;
+
+    // The threads a run of segmentCount segments is checked on, this one included.
+    static std::size_t ThreadsFor(std::size_t segmentCount);
 
     // One dictionary query: the text with U+2019 read as an apostrophe. Each distinct text
     // reaches the engine once while it is open; the answer is remembered for the speller's life.
     bool Query(std::u16string_view text);
 
 private:
-    struct THash {
-        using is_transparent = void;
-        std::size_t operator()(std::u16string_view text) const {
-            return std::hash<std::u16string_view>()(text);
-        }
-    };
-    using TMemo = std::unordered_map<std::u16string, bool, THash, std::equal_to<>>;
+    // The remembered answers of a speller and of the helpers that check its batches.
+    class TAnswers;
+    enum TAnswerKind { akQuery, akWord };
 
+    TSpellerSpanish(std::unique_ptr<Kelvo::Lang::THunSpell> engine,
+                    std::shared_ptr<TAnswers> answers);
     // Whether the dictionary knows the word as written or in lower case.
     bool Known(std::u16string_view word, const std::u16string& lowerWord);
     // Answers are kept only from an open engine: one that failed to open may open later.
     bool Remembering() const;
 
     std::unique_ptr<Kelvo::Lang::THunSpell> Engine;
-    TMemo QueryAnswers; // query text -> the engine's answer
-    TMemo WordAnswers;  // word as written -> Known
+    // Spellers of their own for the other threads of a batch, kept for later batches.
+    std::vector<std::unique_ptr<TSpellerSpanish>> Helpers;
+    std::size_t Threads = 1;
+    std::shared_ptr<TAnswers> Answers;
 };
 
 } // namespace Lintor

@@ -274,17 +274,27 @@ bool TSpellerConfirmState::CheckAllSegments() {
     }
 
     const std::size_t segmentCount = Segments ? Segments->size() : 0;
+    // The speller may check a batch ahead (on several threads); its results are taken here in
+    // segment order, so the lists and the reports are those of one check after the other.
+    const std::size_t batchSize = std::max<std::size_t>(1, Speller->BatchSize(segmentCount));
+    TSegmentChecks checks;
+    std::size_t nextWord = 0;
     std::uint32_t deadline = 0;
     for (std::size_t i = 0; i < segmentCount; ++i) {
+        if (i % batchSize == 0) {
+            Speller->CheckSegments(
+                ILTSpeller::TSegments(*Segments).subspan(i, std::min(batchSize, segmentCount - i)),
+                Options, checks);
+            nextWord = 0;
+        }
         const TSegmentData* segment = (*Segments)[i].get();
         if (!segment)
             continue;
-        std::int32_t wordCount = 0;
-        std::int32_t reported =
-            Speller->CheckSegment(*segment, Options, wordCount, [&](const std::u16string& word) {
-                FoundWords.AddWord(word, segment);
-            });
-        TotalWords += wordCount;
+        const TSegmentChecks::TCheck& check = checks.Segments[i % batchSize];
+        for (std::size_t w = 0; w < check.Words; ++w)
+            FoundWords.AddWord(checks.Words[nextWord++], segment);
+        const std::int32_t reported = check.Result;
+        TotalWords += check.WordCount;
         if (Progress) {
             Progress->SegmentChecked(reported > 0, TotalWords, FoundWords.Count());
             if (Progress->Cancelled())

@@ -199,6 +199,57 @@ TEST(SpellerSpanishQuery, CurlyApostropheIsQueriedAsStraightOne) {
     EXPECT_EQ(suggestions, Lintor::TStringArray{u"geht's"});
 }
 
+// A large batch is checked on several threads (where the machine has them) and gives what
+// one check after the other gives; so does a speller whose engine cannot open.
+TEST(SpellerSpanishBatches, GiveTheResultsOfOneCheckAfterTheOther) {
+    EngineTest::TTempFolder empty;
+    const std::uint8_t options[] = {0, 7, 0x3F};
+    Lintor::TSegmentList segments;
+    for (std::int32_t i = 0; segments.size() < 20000; ++i) {
+        const TCase& test = Cases[static_cast<std::size_t>(i) % std::size(Cases)];
+        // Words of their own, so that the threads meet words no other thread asked for.
+        std::u16string made;
+        for (std::int32_t n = i; n > 0; n /= 26)
+            made += static_cast<char16_t>(u'a' + n % 26);
+        segments.push_back(
+            std::make_unique<TSegmentData>(i, test.Source, test.Target + u" Zq" + made + u"."));
+        if (i % 1000 == 7)
+            segments.push_back(nullptr);
+    }
+    for (const bool withDictionary : {true, false}) {
+        auto speller = [&] {
+            return withDictionary ? TSpellerSpanish()
+                                  : TSpellerSpanish(std::make_unique<Kelvo::Lang::THunSpell>(
+                                        "de_DE", empty.Path().string()));
+        };
+        TSpellerSpanish serial = speller();
+        TSpellerSpanish batched = speller();
+        EXPECT_EQ(batched.BatchSize(segments.size()) > 1,
+                  TSpellerSpanish::ThreadsFor(segments.size()) > 1);
+        for (const std::uint8_t option : options) {
+            SCOPED_TRACE(std::to_string(option) + (withDictionary ? "" : ", no dictionary"));
+            Lintor::TSegmentChecks checks;
+            batched.CheckSegments(segments, option, checks);
+            ASSERT_EQ(checks.Segments.size(), segments.size());
+            std::size_t nextWord = 0;
+            for (std::size_t i = 0; i < segments.size(); ++i) {
+                const Lintor::TSegmentChecks::TCheck& check = checks.Segments[i];
+                if (!segments[i]) {
+                    EXPECT_EQ(check.Words, 0u);
+                    continue;
+                }
+                TCheck expected = Check(serial, option, segments[i]->Source, segments[i]->Target);
+                ASSERT_EQ(check.Words, expected.Reported.size()) << i;
+                EXPECT_EQ(check.Result, expected.Result) << i;
+                EXPECT_EQ(check.WordCount, expected.WordCount) << i;
+                for (const std::u16string& word : expected.Reported)
+                    EXPECT_EQ(checks.Words[nextWord++], word) << i;
+            }
+            EXPECT_EQ(nextWord, checks.Words.size());
+        }
+    }
+}
+
 // Against the stand-in engine, which knows the words that start with "ok" and counts its calls.
 struct TFakeEngine {
     TFakeEngine() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -39,7 +41,14 @@ public:
         return 0;
     }
 
+    std::size_t BatchSize(std::size_t) override {
+        Batch = std::max<std::size_t>(Batch, 1);
+        return Batch;
+    }
+
     bool Ready = true;
+    // Segments the run hands over at once.
+    std::size_t Batch = 1;
     std::vector<std::uint8_t> OptionsSeen;
     // Called after each segment with its zero-based index.
     std::function<void(int index)> AfterSegment;

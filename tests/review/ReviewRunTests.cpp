@@ -226,6 +226,64 @@ TEST_F(ReviewRun, ProgressWindowCountsAndCancels) {
     EXPECT_TRUE(review.View.Calls.empty()) << "no status progress bar beside a progress window";
 }
 
+TEST_F(ReviewRun, BatchesGiveTheListsAndReportsOfOneCheckAfterTheOther) {
+    const std::vector<std::string> targets = {"Haus Maus", "+ok",  "",          "Maus Haus Haus",
+                                              "Baum +ja",  "Haus", "+ja +nein", "Baum"};
+    struct TOutcome {
+        bool Completed = false;
+        std::vector<std::string> Unknown;
+        std::vector<std::vector<std::int32_t>> Instances; // segment ids per unknown word
+        std::int32_t TotalWords = 0;
+        int Checked = 0;
+        int ErrorSegments = 0;
+    };
+    // Cancels once a given number of segments were reported; -1 never.
+    auto run = [&](std::size_t batch, int cancelAfter) {
+        TReview review(targets);
+        review.Speller->Batch = batch;
+        // A segment that is missing from the list is passed over.
+        review.Segments.insert(review.Segments.begin() + 2, nullptr);
+        struct TCancelling : TProgress {
+            int After = -1;
+            bool SegmentChecked(bool hasErrors, std::int32_t words, std::int32_t unknown) override {
+                TProgress::SegmentChecked(hasErrors, words, unknown);
+                Cancel = Cancel || Checked == After;
+                return false;
+            }
+        } cancelling;
+        cancelling.After = cancelAfter;
+        review.State.Progress = &cancelling;
+        TOutcome outcome;
+        outcome.Completed = review.State.DoSpellCheck(false);
+        review.SortByWord();
+        outcome.Unknown = review.Unknown();
+        for (int i = 0; i < review.State.UnknownWords.Count(); ++i) {
+            std::vector<std::int32_t>& ids = outcome.Instances.emplace_back();
+            for (const TSegmentData* segment : review.State.UnknownWords.Words(i)->Segments)
+                ids.push_back(segment->SegmentId);
+        }
+        outcome.TotalWords = review.State.TotalWords;
+        outcome.Checked = cancelling.Checked;
+        outcome.ErrorSegments = cancelling.ErrorSegments;
+        return outcome;
+    };
+    for (int cancelAfter : {-1, 1, 4}) {
+        const TOutcome serial = run(1, cancelAfter);
+        EXPECT_EQ(serial.Completed, cancelAfter < 0);
+        for (std::size_t batch : {2u, 3u, 8u, 9u, 100u}) {
+            SCOPED_TRACE("batch " + std::to_string(batch) + ", cancel after " +
+                         std::to_string(cancelAfter));
+            const TOutcome batched = run(batch, cancelAfter);
+            EXPECT_EQ(batched.Completed, serial.Completed);
+            EXPECT_EQ(batched.Unknown, serial.Unknown);
+            EXPECT_EQ(batched.Instances, serial.Instances);
+            EXPECT_EQ(batched.TotalWords, serial.TotalWords);
+            EXPECT_EQ(batched.Checked, serial.Checked);
+            EXPECT_EQ(batched.ErrorSegments, serial.ErrorSegments);
+        }
+    }
+}
+
 TEST_F(ReviewRun, CancelledBeforeTheFirstSegmentChecksNothing) {
     TReview review({"a"});
     TProgress progress;
