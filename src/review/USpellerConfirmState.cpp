@@ -576,6 +576,31 @@ void TSpellerConfirmState::ActionAcceptAbbreviationsExecute() {
     AcceptWhere([](const TExcludedList::TEntry& entry) { return IsAbbreviation(entry.Text); });
 }
 
+void TSpellerConfirmState::WordListViewColumnClick(int column) {
+    std::optional<std::u16string> focusedText;
+    if (int focused = WordListRows.FocusedRow(); focused >= 0)
+        focusedText = UnknownWords.Words(focused)->Text;
+    std::vector<std::u16string> selection;
+    for (int row = 0; row < WordListRows.RowCount(); ++row)
+        if (WordListRows.Selected(row))
+            selection.push_back(UnknownWords.Words(row)->Text);
+
+    // The Sample column has no key of its own: it sorts again by the current one.
+    if (column == 0 || column == 1) {
+        std::uint8_t sortColumn = column == 0 ? 1 : 2;
+        SortDescending = SortColumn == sortColumn ? !SortDescending : false;
+        SortColumn = sortColumn;
+    }
+
+    TRepaintLock lock(*this);
+    UnknownWords.Sort();
+    WordListRows.ClearSelection();
+    int first = -1;
+    SelectTexts(selection, first);
+    if (focusedText)
+        FocusRow(UnknownWords.IndexOfText(*focusedText));
+}
+
 void TSpellerConfirmState::OptionsFrameApply() {
     Options = OptionsFrame.Applied;
     DoSpellCheck(true);

@@ -154,6 +154,9 @@ public:
     // A double click moves the selection across, like the arrow buttons.
     void WordListViewDblClick() { ActionDiscardSelectionExecute(); }
     void ExcludedListBoxDblClick() { ActionAcceptSelectionExecute(); }
+    // A click on a column header sorts by it (a second click reverses the order); the
+    // selected words stay selected and the focused word keeps the focus.
+    void WordListViewColumnClick(int column);
     // The list that receives the input focus becomes ActiveList and stays so when it leaves;
     // while it has the focus, its focus shortcuts exist.
     void WordListViewEnter();
