@@ -324,6 +324,18 @@ TEST(WordListView, TipListsTheSuggestionsWhileThePointerIsOnTheWord) {
     EXPECT_EQ(TipAt(window, on + QPoint(1, 0)).left(15), "Suggestions for");
 }
 
+TEST(WordListView, TipOfTheGermanDictionaryLeavesOutSuggestionsWithABlank) {
+    TListWindow window({{u"", u"Qxqxqxqx kommt."}, {u"", u"Ich glaube dasist falsch."}});
+    window.Open();
+    ClickHeader(window, 0); // dasist, Qxqxqxqx
+    ASSERT_THAT(window.Words(), ElementsAre("dasist", "Qxqxqxqx"));
+    QString tip = TipAt(window, WordCentre(window, 0));
+    EXPECT_TRUE(tip.startsWith("Suggestions for \"dasist\":\n")) << tip.toStdString();
+    EXPECT_FALSE(tip.split('\n').contains("das ist")) << tip.toStdString();
+    EXPECT_TRUE(tip.split('\n').contains("das-ist")) << tip.toStdString();
+    EXPECT_EQ(TipAt(window, WordCentre(window, 1)), "No suggestions for \"Qxqxqxqx\"");
+}
+
 TEST(WordListView, TipWithoutUsableSuggestions) {
     struct TCase {
         Lintor::TStringArray Suggestions;
