@@ -119,7 +119,34 @@ struct TClassified {
     std::int32_t RecognisedEnd;
 };
 
+// The word bits of a span of ASCII letters alone, the usual word; false for any other span.
+bool AsciiLetterBits(std::u16string_view text, std::int32_t start, std::int32_t end,
+                     std::uint16_t& bits) {
+    if (start >= end) {
+        return false;
+    }
+    bits = 0;
+    bool allHex = true;
+    for (std::int32_t i = start; i < end; ++i) {
+        const char16_t c = text[static_cast<std::size_t>(i)];
+        const char16_t lower = c | 0x20;
+        if (lower < u'a' || lower > u'z') {
+            return false;
+        }
+        bits |= c == lower ? wfLower : i == start ? wfInitialUpper : wfInnerUpper;
+        allHex = allHex && lower <= u'f';
+    }
+    if (allHex) {
+        bits |= wfAllHex | wfHex;
+    }
+    return true;
+}
+
 TClassified ClassifyWord(const TRecogniser& recogniser, std::int32_t start, std::int32_t end) {
+    // No recogniser accepts letters alone.
+    if (std::uint16_t letters = 0; AsciiLetterBits(recogniser.Text(), start, end, letters)) {
+        return {wkWord, letters, start};
+    }
     const std::uint16_t bits = recogniser.WordBits(start, end);
     TKelWordKind kind = wkWord;
     std::uint16_t flags = 0;
@@ -437,8 +464,27 @@ void TKelWordList::Parse(std::u16string_view text) {
         return length - p >= static_cast<std::int32_t>(what.size()) &&
                scan.substr(static_cast<std::size_t>(p), what.size()) == what;
     };
+    // Blanks and words of ASCII letters need no refinement: they go straight to the list.
+    auto append = [&](std::int32_t begin, std::int32_t end, TKelWordKind kind,
+                      std::uint16_t flags) {
+        TKelWord& token = Words.emplace_back();
+        token.List = this;
+        token.Start = begin;
+        token.Length = end - begin;
+        token.Kind = kind;
+        token.Flags = flags;
+    };
+    Words.reserve(static_cast<std::size_t>(length / 4 + 4));
     auto add = [&](std::int32_t begin, std::int32_t end, TKelWordKind kind) {
-        if (end > begin) {
+        std::uint16_t letters = 0;
+        if (end <= begin) {
+            return;
+        }
+        if (kind == wkBlank) {
+            append(begin, end, kind, BlankBits(source, begin, end));
+        } else if (kind == wkWord && AsciiLetterBits(source, begin, end, letters)) {
+            append(begin, end, kind, letters);
+        } else {
             TKelWord token;
             token.List = this;
             token.Start = begin;
