@@ -1,5 +1,7 @@
 #include "SettingsCommand.h"
 
+#include <filesystem>
+
 #include "platform/Charset.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
@@ -41,7 +43,9 @@ const char* CoveringName(std::uint8_t bit) {
 
 void PrintSettings(const TStoredSettings& settings, std::ostream& out) {
     out << "Settings file: " << settings.FileName;
-    if (!settings.FilePresent) {
+    if (settings.RecordLinked) {
+        out << " (a symbolic link: not read, defaults)";
+    } else if (!settings.FilePresent) {
         out << " (none yet: defaults)";
     } else if (!settings.FileValid) {
         out << " (not 256 bytes: ignored, defaults)";
@@ -60,7 +64,8 @@ void PrintSettings(const TStoredSettings& settings, std::ostream& out) {
         out << "\n";
     }
     out << "Remembered " << (settings.WorkingMode == 0 ? "false alarms" : "misspellings") << ": "
-        << settings.Words.size() << "\n";
+        << settings.Words.size()
+        << (settings.WordListLinked ? " (the word list is a symbolic link: not read)" : "") << "\n";
     for (const auto& word : settings.Words) {
         out << "  " << Platform::Utf16ToUtf8(word) << "\n";
     }
@@ -92,27 +97,42 @@ std::optional<std::uint8_t> ParseModeName(std::string_view name) {
     return std::nullopt;
 }
 
+namespace {
+
+bool IsSymlink(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
+}
+
+} // namespace
+
 TStoredSettings ReadStoredSettings() {
     TStoredSettings settings;
     settings.FileName = GetConfigFileName();
     if (settings.FileName.empty()) {
         return settings;
     }
+    // The values through the plug-in's own readers, so that they are what its next run reads;
+    // the file is looked at once more only to say why a record is not taken.
+    ReadSettingsFile(settings.FileName, settings.WorkingMode, settings.Options);
+    settings.RecordLinked = IsSymlink(settings.FileName);
     if (Platform::FileExists(settings.FileName)) {
         settings.FilePresent = true;
         if (auto bytes = Platform::ReadFileNoFollow(settings.FileName)) {
-            if (auto record = DecodeSettingsRecord(*bytes)) {
-                settings.FileValid = true;
-                ApplySettingsRecord(*record, settings.WorkingMode, settings.Options);
-            }
+            settings.FileValid = DecodeSettingsRecord(*bytes).has_value();
         } else {
             settings.Unreadable = settings.FileName;
         }
     }
     std::string wordList = settings.FileName + WordListSuffix;
-    if (auto bytes = Platform::ReadFileNoFollow(wordList)) {
-        settings.Words = DecodeWordList(*bytes);
-    } else if (Platform::FileExists(wordList) && settings.Unreadable.empty()) {
+    TUnknownWordList words;
+    ReadWordListFile(wordList, words);
+    for (int i = 0; i < words.Count(); ++i) {
+        settings.Words.push_back(words.Words(i)->Text);
+    }
+    settings.WordListLinked = IsSymlink(wordList);
+    if (settings.Unreadable.empty() && Platform::FileExists(wordList) &&
+        !Platform::ReadFileNoFollow(wordList)) {
         settings.Unreadable = wordList;
     }
     return settings;

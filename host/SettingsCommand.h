@@ -25,8 +25,11 @@ struct TStoredSettings {
     bool FileValid = false; // exactly 256 bytes
     std::uint8_t WorkingMode = DefaultWorkingMode;
     std::uint8_t Options = Lintor::DefaultOptions;
-    std::vector<std::u16string> Words;
+    std::vector<std::u16string> Words; // as the plug-in's next run reads them, in its order
     std::string Unreadable; // a settings file that is there but cannot be read; else empty
+    // A symbolic link in a file's place is never followed, by the plug-in nor by lintor.
+    bool RecordLinked = false;
+    bool WordListLinked = false;
 };
 
 TStoredSettings ReadStoredSettings();

@@ -413,6 +413,48 @@ TEST_F(LintorEndToEndTest, ChangingTheModeDoesNotTurnRememberedWordsIntoTheirOpp
     EXPECT_NE(cleared.Out.find("Remembered misspellings: 0"), std::string::npos) << cleared.Out;
 }
 
+// A link in a settings file's place could make lintor show, or change, a file elsewhere.
+TEST_F(LintorEndToEndTest, SettingsAreNeverReadThroughASymbolicLink) {
+    fs::path settings = Folder / "tmp" / "Lintor";
+    fs::create_directories(settings);
+    fs::permissions(settings, fs::perms::owner_all);
+    std::string words;
+    for (char16_t c : std::u16string(u"Dokumnet\r\n")) {
+        words += static_cast<char>(c & 0xFF);
+        words += static_cast<char>(c >> 8);
+    }
+    std::ofstream(Folder / "words.bin", std::ios::binary) << words;
+    std::string record(256, '\0');
+    record[0] = '\xA5';
+    record[1] = '\x5A';
+    record[8] = 6;
+    std::ofstream(Folder / "record.bin", std::ios::binary) << record;
+
+    // The same files as real files are read: the links are what keeps them out.
+    fs::copy_file(Folder / "words.bin", settings / "LintorQASpellerF1.cfg.items");
+    fs::copy_file(Folder / "record.bin", settings / "LintorQASpellerF1.cfg");
+    auto direct = Lintor("settings");
+    EXPECT_NE(direct.Out.find("Working mode:  0"), std::string::npos) << direct.Out;
+    EXPECT_NE(direct.Out.find("Remembered false alarms: 1\n  Dokumnet\n"), std::string::npos)
+        << direct.Out;
+
+    fs::remove(settings / "LintorQASpellerF1.cfg.items");
+    fs::remove(settings / "LintorQASpellerF1.cfg");
+    fs::create_symlink(Folder / "words.bin", settings / "LintorQASpellerF1.cfg.items");
+    fs::create_symlink(Folder / "record.bin", settings / "LintorQASpellerF1.cfg");
+    auto linked = Lintor("settings");
+    EXPECT_EQ(linked.Status, 0) << linked.Err;
+    EXPECT_NE(linked.Out.find("LintorQASpellerF1.cfg (a symbolic link: not read, defaults)"),
+              std::string::npos)
+        << linked.Out;
+    EXPECT_NE(linked.Out.find("Working mode:  1"), std::string::npos) << linked.Out;
+    EXPECT_NE(linked.Out.find(
+                  "Remembered misspellings: 0 (the word list is a symbolic link: not read)\n"),
+              std::string::npos)
+        << linked.Out;
+    EXPECT_EQ(linked.Out.find("Dokumnet"), std::string::npos) << linked.Out;
+}
+
 TEST_F(LintorEndToEndTest, RememberedFalseAlarmIsNotReportedInTheNextRun) {
     FalseAlarmsMode();
     fs::create_directories(Folder / "tmp" / "Lintor");
