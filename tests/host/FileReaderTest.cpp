@@ -84,6 +84,19 @@ TEST(FileReaderTest, TmxPicksTheGermanVariantAgainstTheSourceLanguage) {
     EXPECT_EQ(file.TargetLanguages, (std::vector<std::string>{"de-DE", "de"}));
 }
 
+// With German as the source language the German variant is the source, never the target too.
+TEST(FileReaderTest, TmxWithAGermanSource) {
+    for (const char* sourceLanguage : {"de-DE", "de"}) {
+        SCOPED_TRACE(sourceLanguage);
+        auto file = ParseBilingualFile(
+            "a.tmx", std::string("<tmx version=\"1.4\"><header srclang=\"") + sourceLanguage +
+                         "\"/><body>\n<tu tuid=\"t1\"><tuv xml:lang=\"en\"><seg>House</seg></tuv>"
+                         "\n<tuv xml:lang=\"de-DE\"><seg>Haus</seg></tuv></tu></body></tmx>\n");
+        ExpectSegments(file, {{"t1", 2, "House", "Haus"}});
+        EXPECT_EQ(file.TargetLanguages, std::vector<std::string>{"en"});
+    }
+}
+
 TEST(FileReaderTest, PoReadsContextsPluralsAndEscapes) {
     auto file = ReadBilingualFile(Data("catalog.po"));
     EXPECT_EQ(file.Format, TFileFormat::Po);

@@ -60,6 +60,12 @@ TEST(Recognise, Numbers) {
         // Grouped numbers may not stop before "," (2b fails on the group, 2c on the end),
         // the plain number may.
         {u"1,5,", 1, wkNumber, DP},
+        // A group is exactly three digits: with four, both grouped tries fail and a plain
+        // number is all that is left.
+        {u"1,234.5", -1, wkNumber, DP},
+        {u"1,2345.5", 1, wkNumber, DP},
+        {u"1.234,5", -1, wkNumber, DP},
+        {u"1.2345,5", 6, wkNumber, DP}, // ReadNumber takes "1.2345"
     });
     // 0x without digits is nothing: its word bits hold no punctuation, so no other try is made.
     ExpectRecognised({{u"0x", 0, wkWord, wfDigit | wfLower}});
@@ -69,7 +75,9 @@ TEST(Recognise, AddressesAndSections) {
     ExpectRecognised({
         {u"192.168.0.1", -1, wkSpecial, skIPAddress},
         {u"192.168.0.1/24", -1, wkSpecial, skIPAddress},
+        {u"192.168.0.1/32", -1, wkSpecial, skIPAddress}, // the longest prefix
         {u"192.168.0.1/33", 11, wkSpecial, skIPAddress},
+        {u"192.168.0.1/0", -1, wkSpecial, skIPAddress},
         {u"10.0.0.1/x", 8, wkSpecial, skIPAddress},
         {u"1.2.3.4.5", -1, wkSpecial, skSectionNumber},
         {u"256.1.1.1", -1, wkSpecial, skSectionNumber},
@@ -140,13 +148,39 @@ TEST(Recognise, SmallRecognisers) {
         return r.ReadWebHost(0, last);
     };
     const TRead rows[] = {
-        {u"&nbsp;", entity, 6},      {u"&#x1F;", entity, 6},   {u"&#X1F;", entity, 0},
-        {u"&#123;", entity, 6},      {u"&#;", entity, 0},      {u"&amp", entity, 0},
-        {u"&amp;x", entity, 5},      {u"*.txt", wildcard, 5},  {u"*.", wildcard, 0},
-        {u"*.t-x", wildcard, 3},     {u".docx", extension, 5}, {u".", extension, 0},
-        {u".\u00E4b", extension, 3}, {u"a@b.c", email, 5},     {u"@b.c", email, 0},
-        {u"a@b", email, 0},          {u"a@.c", email, 0},      {u"a@b@c.d", email, 0},
-        {u"www.a.b", webHost, 7},    {u"WWW.a.b", webHost, 0}, {u"webmail.x", webHost, 9},
+        {u"&nbsp;", entity, 6},
+        {u"&#x1F;", entity, 6},
+        {u"&#X1F;", entity, 0},
+        {u"&#123;", entity, 6},
+        {u"&#;", entity, 0},
+        {u"&amp", entity, 0},
+        {u"&amp;x", entity, 5},
+        {u"*.txt", wildcard, 5},
+        {u"*.", wildcard, 0},
+        {u"*.t-x", wildcard, 3},
+        {u".docx", extension, 5},
+        {u".", extension, 0},
+        {u".\u00E4b", extension, 3},
+        {u"a@b.c", email, 5},
+        {u"@b.c", email, 0},
+        {u"a@b", email, 0},
+        {u"a@.c", email, 0},
+        {u"a@b@c.d", email, 0},
+        {u"www.a.b", webHost, 7},
+        {u"WWW.a.b", webHost, 0},
+        {u"webmail.x", webHost, 9},
+        // Each host prefix, and near misses of them.
+        {u"ftp.a.b", webHost, 7},
+        {u"smtp.a.b", webHost, 8},
+        {u"mail.a.b", webHost, 8},
+        {u"Ftp.a.b", webHost, 0},
+        {u"email.a.b", webHost, 0},
+        {u"smtpx.a", webHost, 0},
+        {u"ftpa.b", webHost, 0},
+        {u"mail", webHost, 0},
+        // The shortest extension and pattern: a full stop and one character.
+        {u".h", extension, 2},
+        {u"*.h", wildcard, 3},
     };
     for (const TRead& row : rows) {
         SCOPED_TRACE(Narrow(row.Text));
