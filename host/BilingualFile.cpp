@@ -1,5 +1,6 @@
 #include "BilingualFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -123,8 +124,10 @@ std::string SizeText(std::size_t bytes) {
 }
 
 // At most maxSize bytes; one more is an error.
-std::string ReadLimited(const std::string& path, std::istream& in, std::size_t maxSize) {
+std::string ReadLimited(const std::string& path, std::istream& in, std::size_t maxSize,
+                        std::size_t expected = 0) {
     std::string content;
+    content.reserve(std::min(expected, maxSize));
     char buffer[1 << 16];
     while (in) {
         in.read(buffer, sizeof buffer);
@@ -182,7 +185,11 @@ TBilingualFile ReadBilingualFile(const std::string& path, std::size_t maxSize) {
                          "not a regular file (a device or a socket); only files and "
                          "FIFOs are read");
     }
-    if (fs::is_regular_file(status) && fs::file_size(path, error) > maxSize && !error) {
+    std::size_t size = fs::is_regular_file(status) ? fs::file_size(path, error) : 0;
+    if (error) {
+        size = 0;
+    }
+    if (size > maxSize) {
         TooLarge(path, maxSize);
     }
     return Guarded(path, [&] {
@@ -190,7 +197,7 @@ TBilingualFile ReadBilingualFile(const std::string& path, std::size_t maxSize) {
         if (!stream) {
             throw TReadError(path, 0, std::string("cannot open: ") + std::strerror(errno));
         }
-        std::string content = ReadLimited(path, stream, maxSize);
+        std::string content = ReadLimited(path, stream, maxSize, size);
         return ParseBilingualFile(path, content);
     });
 }
