@@ -205,7 +205,6 @@ std::string SummaryLine(const TCheckResult& result, const TRunSummary& summary) 
 
 // What the report needs of one segment, worked out once however many instances it has.
 struct TSegmentContext {
-    bool Built = false;
     bool Long = false; // the target is longer than ReportWholeTarget
     // A long target only: the lowered text, and every maximal run of word characters by its
     // lower-case form, as (start, length) in the target.
@@ -239,10 +238,12 @@ public:
 
     const TSegmentContext& Of(std::size_t row) {
         auto& context = Contexts[row];
-        if (!context.Built) {
-            Build(*Table[row].Segment, context);
+        if (!context) {
+            // Only rows with instances get one: a run may hold millions of segments.
+            context = std::make_unique<TSegmentContext>();
+            Build(*Table[row].Segment, *context);
         }
-        return context;
+        return *context;
     }
 
     // The view of the word's instance in the row; the nth instance of a word in one row stands
@@ -287,7 +288,6 @@ public:
 
 private:
     void Build(const TBilingualSegment& segment, TSegmentContext& context) const {
-        context.Built = true;
         std::u16string_view target = segment.Target;
         context.Long = target.size() > ReportWholeTarget;
         if (context.Long) {
@@ -360,7 +360,7 @@ private:
 
     const std::vector<TSegmentRef>& Table;
     TReportFormat Format;
-    std::vector<TSegmentContext> Contexts;
+    std::vector<std::unique_ptr<TSegmentContext>> Contexts;
     std::u16string CachedKey;
     std::size_t CachedRow = 0;
     TRanges CachedPlaces;
