@@ -250,6 +250,28 @@ TEST_F(LintorEndToEndTest, FifoIsReadLikeAFile) {
     ExpectInstances(run.Out, {{"dokumnet", "1", "rows.tsv", "row-1", "2"}});
 }
 
+// Running out of memory while reading is an error that names the file, like any other.
+TEST_F(LintorEndToEndTest, OutOfMemoryNamesTheFile) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+    {
+        std::ofstream big(Folder / "big.tsv", std::ios::binary);
+        std::string row =
+            "Ein Satz mit einigen Wörtern darin\tEin Satz mit einigen Wörtern darin\n";
+        for (int i = 0; i < 250000; ++i) {
+            big << row;
+        }
+    }
+    std::string command = "cd '" + Folder.string() + "' && (ulimit -v 100000; TMPDIR='" +
+                          (Folder / "tmp").string() + "' '" + std::string(LINTOR_BIN_DIR) +
+                          "/lintor' check --batch big.tsv >out.txt 2>err.txt; echo $? >status.txt)";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadAll(Folder / "status.txt"), "2\n");
+    EXPECT_EQ(ReadAll(Folder / "err.txt"),
+              "lintor: big.tsv: out of memory while reading the file\n");
+}
+
 TEST_F(LintorEndToEndTest, CleanFileExitsZero) {
     FalseAlarmsMode();
     auto run = Lintor("check --batch '" + Data("clean.xlf") + "'");
