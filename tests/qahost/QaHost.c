@@ -6,12 +6,13 @@
  *   qahost declare PLUGIN
  *   qahost version PLUGIN FILEVERSION DESCRIPTION      (Windows: the VERSIONINFO resource)
  *   qahost check PLUGIN SEGMENTS [--temp DIR] [--mode N] [--options N] [--remember WORD]...
- *                [--ansi] [--out FILE] [--expect FILE]
+ *                [--ansi] [--hold] [--out FILE] [--expect FILE]
  *
  * SEGMENTS holds one segment a line, "id TAB source TAB target" in UTF-8, with \t, \n, \r and
  * \\ escaped. "check" runs one check and writes one line per result ("result WORD ID"), then
  * the settings and the remembered words the run left in the temporary folder; with --expect
- * it compares that with a file and fails on the first difference.
+ * it compares that with a file and fails on the first difference. --hold (Windows) keeps the
+ * word-list file open for reading during the run, as another reader would.
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -535,6 +536,7 @@ typedef struct TCheckOptions {
     const char* Remember[64];
     int RememberCount;
     int Ansi;
+    int Hold; /* Windows: keep the word-list file open for reading during the run */
 } TCheckOptions;
 
 static void SetTempFolder(const char* folder) {
@@ -674,10 +676,23 @@ static int Check(const char* path, const char* segmentsPath, const TCheckOptions
     FILE* out;
     const TQAResultInfo* first;
     const TQAResultInfo* result;
+#ifdef _WIN32
+    HANDLE held = INVALID_HANDLE_VALUE;
+#endif
     if (options->Temp) {
         SetTempFolder(options->Temp);
         PrepareTemp(options);
     }
+#ifdef _WIN32
+    if (options->Hold && options->Temp) {
+        /* Another reader, as the plug-in itself reads: others may read, nobody may write. */
+        char settings[PATH_SIZE], words[PATH_SIZE + 8];
+        SettingsPaths(options->Temp, settings, words);
+        held = CreateFileA(words, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        if (held == INVALID_HANDLE_VALUE)
+            Fail("cannot hold the word-list file");
+    }
+#endif
     segments = ReadSegments(segmentsPath, &count);
     if (!segments)
         return 2;
@@ -718,6 +733,10 @@ static int Check(const char* path, const char* segmentsPath, const TCheckOptions
     if (first && plugin.GetNextResult(1) != NULL)
         Fail("GetNextResult gave a result after it had given null");
     plugin.ProcessEnd(1);
+#ifdef _WIN32
+    if (held != INVALID_HANDLE_VALUE)
+        CloseHandle(held);
+#endif
     if (options->Temp)
         ReportSettings(out, options->Temp);
     if (out != stdout)
@@ -759,6 +778,12 @@ int main(int argc, char** argv) {
                 options.Ansi = 1;
                 continue;
             }
+#ifdef _WIN32
+            if (strcmp(argv[i], "--hold") == 0) {
+                options.Hold = 1;
+                continue;
+            }
+#endif
             if (!value)
                 return Usage();
             if (strcmp(argv[i], "--temp") == 0)
