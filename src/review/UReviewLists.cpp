@@ -35,6 +35,19 @@ void TUnknownWordSortedList::Sort() {
               [this](const TUnknownWord* a, const TUnknownWord* b) { return Comparer(a, b) < 0; });
 }
 
+void TUnknownWordSortedList::SortByKey(
+    const std::function<std::string(const TUnknownWord& word)>& key, bool descending) {
+    std::vector<std::pair<std::string, TUnknownWord*>> keyed;
+    keyed.reserve(Items.size());
+    for (TUnknownWord* word : Items)
+        keyed.emplace_back(key(*word), word);
+    std::sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+        return descending ? b.first < a.first : a.first < b.first;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        Items[i] = keyed[i].second;
+}
+
 void TUnknownWordSortedList::DeleteMarked(const std::vector<bool>& marks) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < Items.size(); ++i)

@@ -224,7 +224,7 @@ bool TSpellerConfirmState::DoSpellCheck(bool keepReviewed) {
     bool result = CheckAllSegments();
     ApplyRemembered();
     ShowRunStatus();
-    UnknownWords.Sort();
+    SortUnknownWords();
     View->RefitColumns();
     SelectFirstWords();
     return result;
@@ -489,7 +489,7 @@ void TSpellerConfirmState::AcceptWhere(const TEntryPredicate& predicate) {
                                  true);
     }
 
-    UnknownWords.Sort();
+    SortUnknownWords();
     WordListRows.ClearSelection();
     int target = -1;
     SelectTexts(std::vector<std::u16string>(selection.begin(), selection.end()), target);
@@ -593,7 +593,7 @@ void TSpellerConfirmState::WordListViewColumnClick(int column) {
     }
 
     TRepaintLock lock(*this);
-    UnknownWords.Sort();
+    SortUnknownWords();
     WordListRows.ClearSelection();
     int first = -1;
     SelectTexts(selection, first);
@@ -1127,15 +1127,36 @@ std::unordered_map<std::u16string, int> TSpellerConfirmState::RowsByText() const
 void TSpellerConfirmState::SelectTexts(const std::vector<std::u16string>& texts, int& firstRow) {
     if (texts.empty())
         return;
-    std::unordered_map<std::u16string, int> rows = RowsByText();
+    // A few texts are found by searching; many at once through a table of every row.
+    constexpr std::size_t searchedTexts = 16;
+    std::unordered_map<std::u16string, int> rows;
+    if (texts.size() > searchedTexts)
+        rows = RowsByText();
     for (const std::u16string& text : texts) {
-        auto found = rows.find(text);
-        if (found == rows.end())
+        int row = -1;
+        if (texts.size() > searchedTexts) {
+            if (auto found = rows.find(text); found != rows.end())
+                row = found->second;
+        } else {
+            row = UnknownWords.IndexOfText(text);
+        }
+        if (row < 0)
             continue;
-        WordListRows.SetSelected(found->second, true);
+        WordListRows.SetSelected(row, true);
         if (firstRow < 0)
-            firstRow = found->second;
+            firstRow = row;
     }
+}
+
+void TSpellerConfirmState::SortUnknownWords() {
+    // By word, the collation keys are in the comparer's order: each key is made once instead
+    // of comparing in the locale at every step of the sort.
+    if (SortColumn == 1)
+        UnknownWords.SortByKey(
+            [](const TUnknownWord& word) { return Platform::CollationKey(word.Text); },
+            SortDescending);
+    else
+        UnknownWords.Sort();
 }
 
 void TSpellerConfirmState::RowCountChanged() {

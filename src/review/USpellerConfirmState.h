@@ -283,6 +283,8 @@ private:
     // Row of the first word with each text, as IndexOfText finds it.
     std::unordered_map<std::u16string, int> RowsByText() const;
     void SelectTexts(const std::vector<std::u16string>& texts, int& firstRow);
+    // Sorts the unknown list in the comparer's order.
+    void SortUnknownWords();
     void RowCountChanged();
     void GiveFocusBack(TReviewList fallback);
     void FocusRow(int row);

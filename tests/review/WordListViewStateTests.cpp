@@ -339,3 +339,29 @@ TEST(WordListColumnClick, WithoutFocusedRowNoRowGetsTheFocus) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(WordListColumnClick, SortsByWordInTheComparersOrder) {
+    // Case twins, accents, digits and punctuation: the keyed sort must agree with the comparer.
+    TReview review({"zebra Zebra ZEBRA \xE4rger Arger arger a1 a10 a2 A-b ab a.b Ab \xDF ss"});
+    review.Run();
+    for (bool descending : {false, true}) {
+        review.State.SortColumn = 2;
+        review.State.WordListViewColumnClick(0);
+        if (review.State.SortDescending != descending)
+            review.State.WordListViewColumnClick(0);
+        ASSERT_EQ(review.State.SortDescending, descending);
+        std::vector<const TUnknownWord*> expected;
+        for (int i = 0; i < review.State.UnknownWords.Count(); ++i)
+            expected.push_back(review.State.UnknownWords.Words(i));
+        std::sort(expected.begin(), expected.end(),
+                  [&](const TUnknownWord* a, const TUnknownWord* b) {
+                      return review.State.CompareWords(a, b) < 0;
+                  });
+        for (int i = 0; i < review.State.UnknownWords.Count(); ++i)
+            EXPECT_EQ(review.State.UnknownWords.Words(i), expected[i]) << i << " " << descending;
+    }
+}
+
+} // namespace
