@@ -596,6 +596,11 @@ TEST_F(LintorEndToEndTest, BatchCheckNeedsAUsableSettingsFolder) {
              fs::create_directories(settings);
              ASSERT_EQ(std::system(("chown 65534 '" + settings.string() + "'").c_str()), 0);
          }},
+        {"under a TMPDIR that is a file",
+         [&] {
+             fs::remove_all(Folder / "tmp");
+             std::ofstream(Folder / "tmp") << "x";
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -609,6 +614,10 @@ TEST_F(LintorEndToEndTest, BatchCheckNeedsAUsableSettingsFolder) {
         ASSERT_EQ(lines.size(), 1u) << run.Err;
         EXPECT_NE(lines[0].find("no usable settings folder"), std::string::npos) << lines[0];
         fs::remove_all(settings, error);
+        if (!fs::is_directory(Folder / "tmp")) {
+            fs::remove(Folder / "tmp");
+            fs::create_directory(Folder / "tmp");
+        }
     }
 }
 
