@@ -32,7 +32,9 @@
 #include "common/UQtDesktopServices.h"
 #include "plugin/UApplication.h"
 #include "plugin/UProgressDialog.h"
+#include "review/UOptionsFrameWidget.h"
 #include "review/USpellerConfirmReview.h"
+#include "review/UWordListWidget.h"
 
 namespace Lintor {
 
@@ -253,7 +255,7 @@ void TSpellerConfirmDialog::CreateControls() {
     WordListPanel->setObjectName("WordListPanel");
     WordListPanel->setMinimumHeight(120);
     using A = TAnchorPanel;
-    OptionsFrame = new TOptionsFrameView(FState.OptionsFrame, WordListPanel);
+    OptionsFrame = new TOptionsFrameWidget(FState.OptionsFrame, WordListPanel);
     WordListPanel->Place(OptionsFrame, {5, 8, 584, 23}, A::akLeft | A::akTop | A::akRight);
     WordListPanel->Frozen = [this](QWidget* child) {
         return child == OptionsFrame && FState.OptionsFrame.Expanded;
@@ -261,7 +263,7 @@ void TSpellerConfirmDialog::CreateControls() {
     Label1 = new QLabel("&Unknown Words", WordListPanel);
     Label1->setObjectName("Label1");
     WordListPanel->Place(Label1, {8, 32, Label1->sizeHint().width(), 13});
-    WordListView = new TWordListView(FState, WordListPanel);
+    WordListView = new TWordListWidget(FState, WordListPanel);
     WordListPanel->Place(WordListView, {5, 50, 393, 264},
                          A::akLeft | A::akTop | A::akRight | A::akBottom);
     Label1->setBuddy(WordListView);
@@ -310,10 +312,6 @@ void TSpellerConfirmDialog::CreateControls() {
     connect(ExcludedListBox, &QListView::doubleClicked, this,
             [this] { FState.ExcludedListBoxDblClick(); });
 
-    connect(WordListView, &TWordListView::Entered, this,
-            [this] { ListEntered(TReviewList::WordListView); });
-    connect(WordListView, &TWordListView::Exited, this,
-            [this] { ListExited(TReviewList::WordListView); });
     WordListView->setContextMenuPolicy(Qt::CustomContextMenu);
 
     SegmentPanel = new TAnchorPanel(MainSplitter, {595, 139});
@@ -571,19 +569,6 @@ void TSpellerConfirmDialog::ExcludedSelectionChanged() {
         FState.ExcludedList.SetSelected(i, selected[i]);
 }
 
-void TSpellerConfirmDialog::ListEntered(TReviewList list) {
-    if (list == TReviewList::ExcludedListBox)
-        FState.ExcludedListBoxEnter();
-    // The list view has told the state itself.
-}
-
-void TSpellerConfirmDialog::ListExited(TReviewList list) {
-    if (list == TReviewList::ExcludedListBox)
-        FState.ExcludedListBoxExit();
-    else
-        FState.WordListViewExit();
-}
-
 // IReviewView
 
 void TSpellerConfirmDialog::ListsChanged() {
@@ -653,7 +638,7 @@ void TSpellerConfirmDialog::RefitColumns() {
 }
 
 void TSpellerConfirmDialog::RepaintWordList() {
-    WordListView->viewport()->update();
+    WordListView->RepaintWordList();
 }
 
 void TSpellerConfirmDialog::FontSizeChanged(int size) {
@@ -761,10 +746,10 @@ bool TSpellerConfirmDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ExcludedListBox) {
         switch (event->type()) {
         case QEvent::FocusIn:
-            ListEntered(TReviewList::ExcludedListBox);
+            FState.ExcludedListBoxEnter();
             break;
         case QEvent::FocusOut:
-            ListExited(TReviewList::ExcludedListBox);
+            FState.ExcludedListBoxExit();
             break;
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
@@ -790,7 +775,6 @@ void TSpellerConfirmDialog::MainActionListUpdate() {
     Updating = true;
     FState.MainActionListUpdate(OptionsFrame->ContainsFocus(), WordListView->viewport()->width());
     MirrorActions();
-    WordListView->IdleUpdate();
     OptionsFrame->IdleUpdate();
     Updating = false;
 }

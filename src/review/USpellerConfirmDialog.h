@@ -10,7 +10,6 @@
 
 #include "core/ULTSpellerClasses.h"
 #include "review/UReviewActions.h"
-#include "review/USpellerConfirmDialogPlaceholders.h"
 #include "review/USpellerConfirmState.h"
 
 class QAction;
@@ -30,8 +29,8 @@ namespace Lintor {
 
 class TAnchorPanel;
 class TExcludedListModel;
-using TWordListView = TPlaceholderWordListView;
-using TOptionsFrameView = TPlaceholderOptionsFrame;
+class TOptionsFrameWidget;
+class TWordListWidget;
 
 // The review window: a thin frame over the review state. It lays out the controls, makes one
 // QAction per action of the state's table, mirrors the state into the widgets on the idle hook
@@ -98,8 +97,6 @@ private:
     void MirrorActions();
     void MirrorExcludedList();
     void ExecuteAction(TReviewAction id);
-    void ListEntered(TReviewList list);
-    void ListExited(TReviewList list);
     void ExcludedSelectionChanged();
 
     TSpellerConfirmState FState;
@@ -120,9 +117,9 @@ private:
     QWidget* MainPanel = nullptr;
     QSplitter* MainSplitter = nullptr;
     TAnchorPanel* WordListPanel = nullptr;
-    TOptionsFrameView* OptionsFrame = nullptr;
+    TOptionsFrameWidget* OptionsFrame = nullptr;
     QLabel* Label1 = nullptr;
-    TWordListView* WordListView = nullptr;
+    TWordListWidget* WordListView = nullptr;
     QPushButton* DiscardButton = nullptr;
     QPushButton* DiscardMenuButton = nullptr;
     QPushButton* AcceptButton = nullptr;
