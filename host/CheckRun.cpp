@@ -52,7 +52,7 @@ TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
         }
         auto [it, added] = wordIndex.try_emplace(word, result.Words.size());
         if (added) {
-            result.Words.push_back({std::move(word), {}});
+            result.Words.push_back({std::move(word), {}, {}});
         }
         result.Words[it->second].Instances.push_back(static_cast<std::size_t>(segmentId));
         ++result.InstanceCount;

@@ -19,8 +19,9 @@ struct TSegmentRef {
 std::vector<TSegmentRef> BuildSegmentTable(const std::vector<TBilingualFile>& files);
 
 struct TReportedWord {
-    std::u16string Word;                // the plug-in's key of the word
-    std::vector<std::size_t> Instances; // rows of the segment table, in the plug-in's order
+    std::u16string Word;                     // the plug-in's key of the word
+    std::vector<std::size_t> Instances;      // rows of the segment table, in the plug-in's order
+    std::vector<std::u16string> Suggestions; // the engine's, when asked for
 };
 
 struct TCheckResult {

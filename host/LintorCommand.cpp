@@ -16,6 +16,7 @@
 
 #include "BilingualFile.h"
 #include "CheckRun.h"
+#include "InputFiles.h"
 #include "Installation.h"
 #include "PluginModule.h"
 #include "Report.h"
@@ -23,6 +24,7 @@
 #include "platform/Charset.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
+#include "plugin/ULTSpellerFiles.h"
 
 namespace Lintor::Host {
 
@@ -102,11 +104,13 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 struct TCheckArguments {
     bool Batch = false;
     bool Timing = false;
+    bool Quiet = false;
     TReportFormat Format = TReportFormat::Text;
     std::string Output;
     std::string Plugin;
     std::size_t MaxSize = DefaultMaxFileSize;
     std::vector<std::string> Files;
+    std::vector<std::string> Includes; // globs a folder is searched for
 };
 
 // Parses the common options; returns false after printing one line for a mistake.
@@ -153,6 +157,13 @@ bool ParseArguments(const std::vector<std::string>& arguments, TCheckArguments& 
             parsed.Plugin = value;
         } else if (allowFiles && name == "--batch") {
             parsed.Batch = true;
+        } else if (allowFiles && name == "--include") {
+            if (!takeValue()) {
+                return false;
+            }
+            parsed.Includes.push_back(value);
+        } else if (allowFiles && (name == "--quiet" || name == "-q")) {
+            parsed.Quiet = true;
         } else if (allowFiles && name == "--timing") {
             parsed.Timing = true;
         } else if (allowFiles && (name == "--format" || name == "-f")) {
@@ -283,19 +294,24 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
         return 2;
     }
 
-    // Every file is read before the plug-in is loaded, so that all mistakes show at once.
+    // Every file is read before the plug-in is loaded, so that all mistakes show at once; one
+    // that cannot be read is named and the others are checked all the same.
+    TInputList inputs = ExpandInputs(parsed.Files, parsed.Includes);
+    for (const auto& error : inputs.Errors) {
+        console.Err << "lintor: " << error << "\n";
+    }
     std::vector<TBilingualFile> files;
-    files.reserve(parsed.Files.size());
-    bool failed = false;
-    for (const auto& path : parsed.Files) {
+    files.reserve(inputs.Files.size());
+    std::size_t failed = inputs.Errors.size();
+    for (const auto& path : inputs.Files) {
         try {
             files.push_back(ReadInputFile(path, console.In, parsed.MaxSize));
         } catch (const TReadError& error) {
             console.Err << "lintor: " << error.what() << "\n";
-            failed = true;
+            ++failed;
         }
     }
-    if (failed) {
+    if (files.empty()) {
         return 2;
     }
     for (const auto& file : files) {
@@ -337,6 +353,7 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
             console.Err << "lintor: " << installation.Problem << "\n";
             return 2;
         }
+        TRunSummary summary;
         TStoredSettings settings = ReadStoredSettings();
         if (windowless) {
             // Without its settings a batch run would check with defaults nobody chose.
@@ -352,15 +369,25 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
                             << ": cannot read the settings; a batch check needs them\n";
                 return 2;
             }
-            if (settings.WorkingMode != 0) {
-                console.Err << "lintor: notice: misspellings mode: without the review window only "
-                               "remembered misspellings are reported; 'lintor settings --mode "
-                               "false-alarms' reports every unknown word\n";
+            if (settings.WorkingMode != 0 && settings.Words.empty()) {
+                // Nothing could ever be reported: a pipeline would take that for "clean".
+                if (!WriteSettingsFile(settings.FileName, 0, settings.Options)) {
+                    console.Err << "lintor: " << settings.FileName
+                                << ": cannot write the settings file\n";
+                    return 2;
+                }
+                if (!parsed.Quiet) {
+                    console.Err << "lintor: notice: misspellings mode without remembered "
+                                   "misspellings reports nothing in a batch check: switched to "
+                                   "false-alarms mode, so that every unknown word is reported\n";
+                }
+            } else if (settings.WorkingMode != 0) {
+                summary.OnlyRemembered = true;
             }
         }
         auto table = BuildSegmentTable(files);
-        TRunSummary summary;
         summary.Files = files.size();
+        summary.Failed = failed;
         summary.Segments = table.size();
         for (const auto& file : files) {
             summary.Skipped += file.Skipped;
@@ -432,6 +459,9 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
                           table.size(), readSeconds, checkSeconds, result.PluginSeconds,
                           SecondsSince(reportStarted), total - result.PluginSeconds, total);
             console.Err << line;
+        }
+        if (failed > 0) {
+            return 2;
         }
         return result.Words.empty() ? 0 : 1;
     } catch (const TPluginError& error) {

@@ -6,9 +6,9 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/CharClasses.h"
+#include "core/ULTSpellerClasses.h"
+#include "lang/USegment.h"
 #include "platform/Charset.h"
-#include "platform/Locale.h"
 
 namespace Lintor::Host {
 
@@ -16,45 +16,8 @@ namespace {
 
 using TRanges = std::vector<std::pair<std::size_t, std::size_t>>;
 
-bool IsWordChar(char16_t c) {
-    return Platform::IsLetterOrDigit(c);
-}
-
-bool AtBoundaries(std::u16string_view text, std::size_t start, std::size_t length) {
-    bool before = start == 0 || !IsWordChar(text[start - 1]);
-    bool after = start + length >= text.size() || !IsWordChar(text[start + length]);
-    return before && after;
-}
-
 bool IsLowSurrogate(char16_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-// Where the word stands in a text that is already lower-cased as a whole.
-TRanges FindLowered(std::u16string_view text, std::u16string_view lower, std::u16string_view word) {
-    TRanges ranges;
-    if (word.empty() || text.size() < word.size()) {
-        return ranges;
-    }
-    if (lower.size() == text.size()) {
-        for (auto at = lower.find(word); at != std::u16string_view::npos;
-             at = lower.find(word, at + 1)) {
-            if (AtBoundaries(text, at, word.size())) {
-                ranges.emplace_back(at, word.size());
-                at += word.size() - 1;
-            }
-        }
-        return ranges;
-    }
-    // Lower-casing changed the length somewhere: compare candidate by candidate.
-    for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
-        if (AtBoundaries(text, at, word.size()) &&
-            Platform::LowerCase(text.substr(at, word.size())) == word) {
-            ranges.emplace_back(at, word.size());
-            at += word.size() - 1;
-        }
-    }
-    return ranges;
 }
 
 // Newlines and tabs would break the one-line layout of the text report.
@@ -200,16 +163,21 @@ std::string SummaryLine(const TCheckResult& result, const TRunSummary& summary) 
     if (summary.Skipped > 0) {
         line += "; " + std::to_string(summary.Skipped) + " without a target skipped";
     }
+    if (summary.Failed > 0) {
+        line += "; " + std::to_string(summary.Failed) + " " +
+                Plural(summary.Failed, "file", "files") + " could not be read";
+    }
+    if (summary.OnlyRemembered) {
+        line += "; misspellings mode: only remembered misspellings were reported";
+    }
     return line;
 }
 
 // What the report needs of one segment, worked out once however many instances it has.
 struct TSegmentContext {
     bool Long = false; // the target is longer than ReportWholeTarget
-    // A long target only: the lowered text, and every maximal run of word characters by its
-    // lower-case form, as (start, length) in the target.
-    std::u16string Lower;
-    std::unordered_map<std::u16string, TRanges> Runs;
+    // Each word of the target by its key, with its places in order.
+    std::unordered_map<std::u16string, TRanges> Places;
     std::string Source; // formatted for the report: escaped or quoted, and bounded
     std::string Id;     // the same
 };
@@ -226,9 +194,18 @@ private:
 
 // One instance as the report shows it: the part of the target around its word.
 struct TInstanceView {
+    std::size_t Row = 0;
     std::u16string_view Text; // the whole target, or the window of a long one
     std::size_t Start = 0;    // where Text begins in the target
-    TRanges Marks;            // positions of the word in Text, relative to Text
+    TRanges Marks;            // the instance's word in Text, relative to Text; empty if not found
+    std::u16string_view Spelling; // the word as the target writes it at this place
+    bool CutBefore() const { return Start > 0; }
+};
+
+// A reported word with the views of all its instances and the spellings they have.
+struct TWordView {
+    std::vector<std::u16string> Spellings; // in order of first appearance; the key if none
+    std::vector<TInstanceView> Instances;
 };
 
 class TReportContexts {
@@ -246,65 +223,65 @@ public:
         return *context;
     }
 
-    // The view of the word's instance in the row; the nth instance of a word in one row stands
-    // at its nth place in the target.
-    TInstanceView View(std::size_t row, std::u16string_view key, TInstanceCounter& counter) {
+    // The nth instance of a word in one row stands at the word's nth place in the target.
+    TWordView ViewWord(const TReportedWord& word) {
+        TWordView result;
+        TInstanceCounter counter;
+        result.Instances.reserve(word.Instances.size());
+        for (std::size_t row : word.Instances) {
+            result.Instances.push_back(View(row, word.Word, counter.Next(row)));
+            auto spelling = result.Instances.back().Spelling;
+            if (!spelling.empty() && std::find(result.Spellings.begin(), result.Spellings.end(),
+                                               spelling) == result.Spellings.end()) {
+                result.Spellings.emplace_back(spelling);
+            }
+        }
+        if (result.Spellings.empty()) {
+            result.Spellings.push_back(word.Word);
+        }
+        return result;
+    }
+
+private:
+    TInstanceView View(std::size_t row, std::u16string_view key, std::size_t nth) {
         const auto& target = Table[row].Segment->Target;
-        if (target.size() <= ReportWholeTarget) {
-            return {target, 0, FindWord(target, key)};
-        }
         const auto& context = Of(row);
-        std::size_t nth = counter.Next(row);
-        if (key != CachedKey || row != CachedRow) {
-            CachedKey = key;
-            CachedRow = row;
-            CachedPlaces = FindInLong(target, context, key);
+        std::optional<std::pair<std::size_t, std::size_t>> place;
+        if (auto found = context.Places.find(std::u16string(key));
+            found != context.Places.end() && nth < found->second.size()) {
+            place = found->second[nth];
         }
-        const TRanges& places = CachedPlaces;
-        std::size_t start = 0, end = 0;
-        if (!places.empty()) {
-            auto [at, length] = places[std::min(nth, places.size() - 1)];
-            start = at > ReportContextUnits ? at - ReportContextUnits : 0;
-            end = std::min(target.size(), at + length + ReportContextUnits);
-        } else {
-            end = std::min(target.size(), 2 * ReportContextUnits);
+        std::size_t start = 0, end = target.size();
+        if (context.Long) {
+            if (place) {
+                start = place->first > ReportContextUnits ? place->first - ReportContextUnits : 0;
+                end = std::min(target.size(), place->first + place->second + ReportContextUnits);
+            } else {
+                end = std::min(target.size(), 2 * ReportContextUnits);
+            }
+            if (start > 0 && IsLowSurrogate(target[start])) {
+                ++start;
+            }
+            if (end < target.size() && IsLowSurrogate(target[end])) {
+                ++end;
+            }
         }
-        if (start > 0 && IsLowSurrogate(target[start])) {
-            ++start;
-        }
-        if (end < target.size() && IsLowSurrogate(target[end])) {
-            ++end;
-        }
-        TInstanceView view{std::u16string_view(target).substr(start, end - start), start, {}};
-        // The places are in order: only those inside the window are visited.
-        auto first =
-            std::lower_bound(places.begin(), places.end(), start,
-                             [](const auto& place, std::size_t at) { return place.first < at; });
-        for (auto it = first; it != places.end() && it->first + it->second <= end; ++it) {
-            view.Marks.emplace_back(it->first - start, it->second);
+        TInstanceView view;
+        view.Row = row;
+        view.Text = std::u16string_view(target).substr(start, end - start);
+        view.Start = start;
+        if (place) {
+            view.Marks.emplace_back(place->first - start, place->second);
+            view.Spelling = std::u16string_view(target).substr(place->first, place->second);
         }
         return view;
     }
 
-private:
     void Build(const TBilingualSegment& segment, TSegmentContext& context) const {
         std::u16string_view target = segment.Target;
         context.Long = target.size() > ReportWholeTarget;
-        if (context.Long) {
-            context.Lower = Platform::LowerCase(target);
-            for (std::size_t at = 0; at < target.size();) {
-                if (!IsWordChar(target[at])) {
-                    ++at;
-                    continue;
-                }
-                std::size_t end = at;
-                while (end < target.size() && IsWordChar(target[end])) {
-                    ++end;
-                }
-                context.Runs[Platform::LowerCase(target.substr(at, end - at))].emplace_back(
-                    at, end - at);
-                at = end;
-            }
+        for (auto [start, length] : WordPlaces(target)) {
+            context.Places[WordKey(target.substr(start, length))].emplace_back(start, length);
         }
         if (Format == TReportFormat::Text) {
             return; // the text report shows neither source nor full identifier
@@ -320,51 +297,32 @@ private:
                 context.Source += ", \"source_length\": " + std::to_string(source.size());
             }
             context.Id = JsonString(Bounded(segment.UnitId, ReportWholeTarget));
-        } else if (Format == TReportFormat::Csv) {
+        } else {
             context.Source = CsvField(sourceText);
             context.Id = CsvField(Bounded(segment.UnitId, ReportWholeTarget));
         }
     }
 
-    // Only the runs of the word's first part are candidates: no scan of the whole target.
-    static TRanges FindInLong(std::u16string_view target, const TSegmentContext& context,
-                              std::u16string_view key) {
-        std::u16string word = Platform::LowerCase(key);
-        std::size_t lead = 0;
-        while (lead < word.size() && IsWordChar(word[lead])) {
-            ++lead;
-        }
-        if (lead == 0) {
-            return FindLowered(target, context.Lower, word);
-        }
-        auto found = context.Runs.find(word.substr(0, lead));
-        if (found == context.Runs.end()) {
-            return {};
-        }
-        if (lead == word.size()) {
-            return found->second;
-        }
-        TRanges ranges;
-        std::size_t after = 0;
-        for (auto [at, length] : found->second) {
-            if (at < after || at + word.size() > target.size() ||
-                !AtBoundaries(target, at, word.size()) ||
-                Platform::LowerCase(target.substr(at, word.size())) != word) {
-                continue;
-            }
-            ranges.emplace_back(at, word.size());
-            after = at + word.size();
-        }
-        return ranges;
-    }
-
     const std::vector<TSegmentRef>& Table;
     TReportFormat Format;
     std::vector<std::unique_ptr<TSegmentContext>> Contexts;
-    std::u16string CachedKey;
-    std::size_t CachedRow = 0;
-    TRanges CachedPlaces;
 };
+
+std::string Joined(const std::vector<std::u16string>& texts, const char* separator) {
+    std::string out;
+    for (const auto& text : texts) {
+        out += (out.empty() ? "" : separator) + Utf8(text);
+    }
+    return out;
+}
+
+std::string JsonArray(const std::vector<std::u16string>& texts) {
+    std::string out = "[";
+    for (const auto& text : texts) {
+        out += (out.size() > 1 ? ", " : "") + JsonString(Utf8(text));
+    }
+    return out + "]";
+}
 
 void WriteText(std::ostream& out, const TCheckResult& result, const std::vector<TSegmentRef>& table,
                const TRunSummary& summary, bool colour) {
@@ -374,12 +332,16 @@ void WriteText(std::ostream& out, const TCheckResult& result, const std::vector<
     std::string_view open = colour ? "\x1b[1;31m" : "⟦";
     std::string_view close = colour ? "\x1b[0m" : "⟧";
     TReportContexts contexts(table, TReportFormat::Text);
-    TInstanceCounter counter;
     for (const auto& word : result.Words) {
-        out << bold << OneLine(Utf8(word.Word)) << plain << " (" << word.Instances.size() << ")\n";
-        counter.Clear();
-        for (std::size_t row : word.Instances) {
-            const auto& ref = table[row];
+        auto view = contexts.ViewWord(word);
+        out << bold << OneLine(Joined(view.Spellings, ", ")) << plain << " ("
+            << word.Instances.size() << ")";
+        if (!word.Suggestions.empty()) {
+            out << "  → " << OneLine(Joined(word.Suggestions, ", "));
+        }
+        out << "\n";
+        for (const auto& instance : view.Instances) {
+            const auto& ref = table[instance.Row];
             const auto& segment = *ref.Segment;
             out << "  " << dim << ref.File->Path << ":" << segment.Line;
             if (!segment.UnitId.empty()) {
@@ -394,45 +356,50 @@ void WriteText(std::ostream& out, const TCheckResult& result, const std::vector<
                 }
                 out << " [" << id << "]";
             }
-            auto view = contexts.View(row, word.Word, counter);
-            out << plain << "  " << (view.Start > 0 ? "…" : "")
-                << Marked(view.Text, view.Marks, open, close)
-                << (view.Start + view.Text.size() < segment.Target.size() ? "…" : "") << "\n";
+            out << plain << "  " << (instance.CutBefore() ? "…" : "")
+                << Marked(instance.Text, instance.Marks, open, close)
+                << (instance.Start + instance.Text.size() < segment.Target.size() ? "…" : "")
+                << "\n";
         }
     }
     out << SummaryLine(result, summary) << "\n";
 }
 
 void WriteJson(std::ostream& out, const TCheckResult& result, const std::vector<TSegmentRef>& table,
-               const TRunSummary& summary) {
+               const TRunSummary& summary, bool suggestions) {
     TReportContexts contexts(table, TReportFormat::Json);
-    TInstanceCounter counter;
     out << "{\n  \"words\": [";
     bool firstWord = true;
     for (const auto& word : result.Words) {
-        out << (firstWord ? "\n" : ",\n") << "    {\"word\": " << JsonString(Utf8(word.Word))
-            << ", \"count\": " << word.Instances.size() << ", \"instances\": [";
+        auto view = contexts.ViewWord(word);
+        out << (firstWord ? "\n" : ",\n")
+            << "    {\"word\": " << JsonString(Utf8(view.Spellings[0]))
+            << ", \"spellings\": " << JsonArray(view.Spellings)
+            << ", \"key\": " << JsonString(Utf8(word.Word))
+            << ", \"count\": " << word.Instances.size();
+        if (suggestions) {
+            out << ", \"suggestions\": " << JsonArray(word.Suggestions);
+        }
+        out << ", \"instances\": [";
         firstWord = false;
-        counter.Clear();
         bool firstInstance = true;
-        for (std::size_t row : word.Instances) {
-            const auto& ref = table[row];
+        for (const auto& instance : view.Instances) {
+            const auto& ref = table[instance.Row];
             const auto& segment = *ref.Segment;
-            const auto& context = contexts.Of(row);
-            auto view = contexts.View(row, word.Word, counter);
+            const auto& context = contexts.Of(instance.Row);
             out << (firstInstance ? "\n" : ",\n")
                 << "      {\"file\": " << JsonString(ref.File->Path) << ", \"id\": " << context.Id
                 << ", \"line\": " << segment.Line << ", \"source\": " << context.Source
-                << ", \"target\": " << JsonString(Utf8(view.Text));
+                << ", \"target\": " << JsonString(Utf8(instance.Text));
             if (context.Long) {
-                out << ", \"target_start\": " << view.Start
+                out << ", \"target_start\": " << instance.Start
                     << ", \"target_length\": " << segment.Target.size();
             }
             out << ", \"marks\": [";
             firstInstance = false;
             bool firstMark = true;
-            for (auto [start, length] : view.Marks) {
-                out << (firstMark ? "" : ", ") << "[" << view.Start + start << ", " << length
+            for (auto [start, length] : instance.Marks) {
+                out << (firstMark ? "" : ", ") << "[" << instance.Start + start << ", " << length
                     << "]";
                 firstMark = false;
             }
@@ -442,44 +409,51 @@ void WriteJson(std::ostream& out, const TCheckResult& result, const std::vector<
     }
     out << (firstWord ? "],\n" : "\n  ],\n");
     out << "  \"summary\": {\"files\": " << summary.Files << ", \"segments\": " << summary.Segments
-        << ", \"skipped\": " << summary.Skipped << ", \"words\": " << result.Words.size()
-        << ", \"instances\": " << result.InstanceCount << "}\n}\n";
+        << ", \"skipped\": " << summary.Skipped << ", \"failed\": " << summary.Failed
+        << ", \"words\": " << result.Words.size() << ", \"instances\": " << result.InstanceCount
+        << ", \"only_remembered\": " << (summary.OnlyRemembered ? "true" : "false") << "}\n}\n";
 }
 
-void WriteCsv(std::ostream& out, const TCheckResult& result,
-              const std::vector<TSegmentRef>& table) {
+void WriteCsv(std::ostream& out, const TCheckResult& result, const std::vector<TSegmentRef>& table,
+              bool suggestions) {
     TReportContexts contexts(table, TReportFormat::Csv);
-    TInstanceCounter counter;
-    out << "word,count,file,id,line,source,target\r\n";
+    out << "word,count,file,id,line,source,target" << (suggestions ? ",suggestions" : "") << "\r\n";
     for (const auto& word : result.Words) {
-        counter.Clear();
-        std::string wordField = CsvField(Utf8(word.Word));
-        for (std::size_t row : word.Instances) {
-            const auto& ref = table[row];
+        auto view = contexts.ViewWord(word);
+        std::string suggested =
+            suggestions ? "," + CsvField(Joined(word.Suggestions, ", ")) : std::string();
+        for (const auto& instance : view.Instances) {
+            const auto& ref = table[instance.Row];
             const auto& segment = *ref.Segment;
-            const auto& context = contexts.Of(row);
-            auto view = contexts.View(row, word.Word, counter);
-            std::string target = Utf8(view.Text);
+            const auto& context = contexts.Of(instance.Row);
+            std::string target = Utf8(instance.Text);
             if (context.Long) {
-                target = (view.Start > 0 ? "…" : "") + target +
-                         (view.Start + view.Text.size() < segment.Target.size() ? "…" : "");
+                target = (instance.CutBefore() ? "…" : "") + target +
+                         (instance.Start + instance.Text.size() < segment.Target.size() ? "…" : "");
             }
-            out << wordField << "," << word.Instances.size() << "," << CsvField(ref.File->Path)
-                << "," << context.Id << "," << segment.Line << "," << context.Source << ","
-                << CsvField(target) << "\r\n";
+            auto spelling = instance.Spelling.empty() ? std::u16string_view(view.Spellings[0])
+                                                      : instance.Spelling;
+            out << CsvField(Utf8(spelling)) << "," << word.Instances.size() << ","
+                << CsvField(ref.File->Path) << "," << context.Id << "," << segment.Line << ","
+                << context.Source << "," << CsvField(target) << suggested << "\r\n";
         }
     }
 }
 
 } // namespace
 
-TRanges FindWord(std::u16string_view text, std::u16string_view key) {
-    // A key without lower-case letters is the word unchanged (an UPPERCASE word).
-    std::u16string word = Platform::LowerCase(key);
-    if (word.empty() || text.size() < word.size()) {
-        return {};
+TRanges WordPlaces(std::u16string_view text) {
+    // Tokenised as the plug-in's speller does, so that tags, placeholders and addresses hold
+    // no places.
+    TRanges places;
+    const Kelvo::Lang::TKelWordList list(text, Kelvo::Lang::woReplaceEscapes);
+    for (const auto& token : list) {
+        if (token.Kind == Kelvo::Lang::wkWord && token.Length > 0) {
+            places.emplace_back(static_cast<std::size_t>(token.Start),
+                                static_cast<std::size_t>(token.Length));
+        }
     }
-    return FindLowered(text, Platform::LowerCase(text), word);
+    return places;
 }
 
 void WriteReport(std::ostream& out, const TCheckResult& result,
@@ -490,10 +464,10 @@ void WriteReport(std::ostream& out, const TCheckResult& result,
         WriteText(out, result, table, summary, options.Colour);
         break;
     case TReportFormat::Json:
-        WriteJson(out, result, table, summary);
+        WriteJson(out, result, table, summary, options.Suggestions);
         break;
     case TReportFormat::Csv:
-        WriteCsv(out, result, table);
+        WriteCsv(out, result, table, options.Suggestions);
         break;
     }
 }

@@ -22,22 +22,26 @@ inline constexpr std::size_t ReportContextUnits = 160;
 
 struct TReportOptions {
     TReportFormat Format = TReportFormat::Text;
-    bool Colour = false; // text only: mark words with terminal colours instead of ⟦ ⟧
+    bool Colour = false;      // text only: mark words with terminal colours instead of ⟦ ⟧
+    bool Suggestions = false; // JSON and CSV: the suggestions field even when a word has none
 };
 
 struct TRunSummary {
     std::size_t Files = 0;
     std::size_t Segments = 0; // segments sent to the check
     std::size_t Skipped = 0;  // units without a target, or with an empty one
+    std::size_t Failed = 0;   // files and folders that could not be read
+    // A batch check in misspellings mode: only misspellings remembered from earlier reviews
+    // could be reported.
+    bool OnlyRemembered = false;
 };
 
 void WriteReport(std::ostream& out, const TCheckResult& result,
                  const std::vector<TSegmentRef>& table, const TRunSummary& summary,
                  const TReportOptions& options);
 
-// Where the word stands in the text as a whole word, ignoring case: (start, length) pairs in
-// UTF-16 units. The word is the plug-in's key, the lower-cased form of what the text holds.
-std::vector<std::pair<std::size_t, std::size_t>> FindWord(std::u16string_view text,
-                                                          std::u16string_view word);
+// Where the target's words stand, as the speller sees them: (start, length) pairs in UTF-16
+// units, in order; nothing inside a tag, a placeholder, a number or an address.
+std::vector<std::pair<std::size_t, std::size_t>> WordPlaces(std::u16string_view text);
 
 } // namespace Lintor::Host

@@ -148,17 +148,17 @@ TEST_F(LintorEndToEndTest, EachFormatReportsItsMisspellingsButNoInlineCode) {
     std::vector<TCase> cases = {
         // Words inside native code (a class name, a placeholder id) are never reported.
         {"check12.xlf",
-         {{"dokumnet", "2", "check12.xlf", "open", "7"},
-          {"dokumnet", "2", "check12.xlf", "again", "19"},
-          {"einstelungen", "1", "check12.xlf", "reset", "15"}}},
+         {{"Dokumnet", "2", "check12.xlf", "open", "7"},
+          {"Dokumnet", "2", "check12.xlf", "again", "19"},
+          {"Einstelungen", "1", "check12.xlf", "reset", "15"}}},
         {"check20.xlf",
-         {{"einstelungen", "1", "check20.xlf", "u1/s1", "7"},
-          {"ferdig", "1", "check20.xlf", "u1/s2", "11"}}},
-        {"check.tmx", {{"dokumnet", "1", "check.tmx", "tm-1", "8"}}},
+         {{"Einstelungen", "1", "check20.xlf", "u1/s1", "7"},
+          {"Ferdig", "1", "check20.xlf", "u1/s2", "11"}}},
+        {"check.tmx", {{"Dokumnet", "1", "check.tmx", "tm-1", "8"}}},
         {"check.po",
-         {{"dokumnete", "1", "check.po", "%d document[1]", "13"},
-          {"einstelungen", "1", "check.po", "menu|Settings", "8"}}},
-        {"check.tsv", {{"dokumnet", "1", "check.tsv", "row-1", "2"}}},
+         {{"Dokumnete", "1", "check.po", "%d document[1]", "13"},
+          {"Einstelungen", "1", "check.po", "menu|Settings", "8"}}},
+        {"check.tsv", {{"Dokumnet", "1", "check.tsv", "row-1", "2"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
@@ -173,10 +173,10 @@ TEST_F(LintorEndToEndTest, OneRunOverSeveralFilesKeepsEachInstanceWithItsFile) {
     auto run = Lintor("check --batch --format csv '" + Data("check.tsv") + "' '" +
                       Data("check12.xlf") + "'");
     EXPECT_EQ(run.Status, 1) << run.Err;
-    ExpectInstances(run.Out, {{"dokumnet", "3", "check.tsv", "row-1", "2"},
-                              {"dokumnet", "3", "check12.xlf", "open", "7"},
-                              {"dokumnet", "3", "check12.xlf", "again", "19"},
-                              {"einstelungen", "1", "check12.xlf", "reset", "15"}});
+    ExpectInstances(run.Out, {{"Dokumnet", "3", "check.tsv", "row-1", "2"},
+                              {"Dokumnet", "3", "check12.xlf", "open", "7"},
+                              {"Dokumnet", "3", "check12.xlf", "again", "19"},
+                              {"Einstelungen", "1", "check12.xlf", "reset", "15"}});
 }
 
 TEST_F(LintorEndToEndTest, TextReportMarksTheWordAndCountsSkippedUnits) {
@@ -185,11 +185,11 @@ TEST_F(LintorEndToEndTest, TextReportMarksTheWordAndCountsSkippedUnits) {
     EXPECT_EQ(run.Status, 1) << run.Err;
     auto lines = Lines(run.Out);
     ASSERT_EQ(lines.size(), 6u) << run.Out;
-    EXPECT_EQ(lines[0], "dokumnet (2)");
+    EXPECT_EQ(lines[0], "Dokumnet (2)");
     EXPECT_NE(lines[1].find("check12.xlf:7 [open]  Öffnen Sie das <g id=\"1\">⟦Dokumnet⟧</g>."),
               std::string::npos)
         << lines[1];
-    EXPECT_EQ(lines[3], "einstelungen (1)");
+    EXPECT_EQ(lines[3], "Einstelungen (1)");
     EXPECT_EQ(lines[5],
               "2 words reported (3 instances) in 4 segments of 1 file; 1 without a target skipped");
     // Not a terminal: no colour codes.
@@ -203,7 +203,10 @@ TEST_F(LintorEndToEndTest, JsonReportToAFile) {
     EXPECT_EQ(run.Status, 1) << run.Err;
     EXPECT_TRUE(run.Out.empty());
     std::string json = ReadAll(Folder / "report.json");
-    EXPECT_NE(json.find("{\"word\": \"dokumnet\", \"count\": 1"), std::string::npos) << json;
+    EXPECT_NE(json.find("{\"word\": \"Dokumnet\", \"spellings\": [\"Dokumnet\"], \"key\": "
+                        "\"dokumnet\", \"count\": 1"),
+              std::string::npos)
+        << json;
     EXPECT_NE(json.find("\"id\": \"row-1\", \"line\": 2"), std::string::npos) << json;
     EXPECT_NE(json.find("\"marks\": [[4, 8]]"), std::string::npos) << json;
     EXPECT_NE(json.find("\"summary\": {\"files\": 1, \"segments\": 2, \"skipped\": 0"),
@@ -218,9 +221,9 @@ TEST_F(LintorEndToEndTest, StandardInputWithQuotedTsvFields) {
     auto run = Lintor("check --batch - <'" + Data("quoted.tsv") + "'");
     EXPECT_EQ(run.Status, 1) << run.Err;
     EXPECT_EQ(Lines(run.Out), (std::vector<std::string>{
-                                  "dokumnet (1)",
+                                  "Dokumnet (1)",
                                   "  <stdin>:2 [row-1]  Das \"⟦Dokumnet⟧\" ist offen.",
-                                  "einstelungen (1)",
+                                  "Einstelungen (1)",
                                   "  <stdin>:3 [row-2]  Zeile eins\\nZeile zwei: ⟦Einstelungen⟧",
                                   "geöfnet (1)",
                                   "  <stdin>:6 [row-3]  Hier\\t⟦geöfnet⟧",
@@ -231,9 +234,9 @@ TEST_F(LintorEndToEndTest, StandardInputWithQuotedTsvFields) {
     auto po = Lintor("check --batch --format csv - '" + Data("check.tsv") + "' <'" +
                      Data("check.po") + "'");
     EXPECT_EQ(po.Status, 1) << po.Err;
-    ExpectInstances(po.Out, {{"dokumnet", "1", "check.tsv", "row-1", "2"},
-                             {"dokumnete", "1", "<stdin>", "%d document[1]", "13"},
-                             {"einstelungen", "1", "<stdin>", "menu|Settings", "8"}});
+    ExpectInstances(po.Out, {{"Dokumnet", "1", "check.tsv", "row-1", "2"},
+                             {"Dokumnete", "1", "<stdin>", "%d document[1]", "13"},
+                             {"Einstelungen", "1", "<stdin>", "menu|Settings", "8"}});
 }
 
 // A FIFO is read to its end like a file; the largest size limit is accepted.
@@ -247,7 +250,7 @@ TEST_F(LintorEndToEndTest, FifoIsReadLikeAFile) {
               0);
     auto run = Lintor("check --batch --max-size 1024G --format csv rows.tsv");
     EXPECT_EQ(run.Status, 1) << run.Err;
-    ExpectInstances(run.Out, {{"dokumnet", "1", "rows.tsv", "row-1", "2"}});
+    ExpectInstances(run.Out, {{"Dokumnet", "1", "rows.tsv", "row-1", "2"}});
 }
 
 // Running out of memory while reading is an error that names the file, like any other.
@@ -279,11 +282,116 @@ TEST_F(LintorEndToEndTest, CleanFileExitsZero) {
     EXPECT_EQ(run.Out, "0 words reported (0 instances) in 2 segments of 1 file\n");
 }
 
-TEST_F(LintorEndToEndTest, MisspellingsModeInBatchReportsOnlyRememberedWordsAndSaysSo) {
+// A fresh machine is in misspellings mode, where a batch check could report nothing at all.
+TEST_F(LintorEndToEndTest, FreshSettingsBatchCheckSwitchesToFalseAlarmsAndReports) {
     auto run = Lintor("check --batch '" + Data("check12.xlf") + "'");
-    EXPECT_EQ(run.Status, 0) << run.Err;
-    EXPECT_NE(run.Err.find("misspellings mode"), std::string::npos) << run.Err;
-    EXPECT_NE(run.Err.find("lintor settings --mode false-alarms"), std::string::npos);
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_NE(run.Out.find("2 words reported (3 instances)"), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Out.find("only remembered"), std::string::npos) << run.Out;
+    EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+    EXPECT_NE(run.Err.find("switched to false-alarms mode"), std::string::npos) << run.Err;
+    EXPECT_NE(Lintor("settings").Out.find("Working mode:  0"), std::string::npos);
+    // Switched once: the next run says nothing of it.
+    auto again = Lintor("check --batch '" + Data("check12.xlf") + "'");
+    EXPECT_EQ(again.Status, 1) << again.Err;
+    EXPECT_TRUE(again.Err.empty()) << again.Err;
+}
+
+TEST_F(LintorEndToEndTest, MisspellingsModeWithRememberedWordsReportsOnlyThemAndSaysSo) {
+    fs::create_directories(Folder / "tmp" / "Lintor");
+    std::string words;
+    for (char16_t c : std::u16string(u"Einstelungen\r\n")) {
+        words += static_cast<char>(c & 0xFF);
+        words += static_cast<char>(c >> 8);
+    }
+    std::ofstream(Folder / "tmp" / "Lintor" / "LintorQASpellerF1.cfg.items", std::ios::binary)
+        << words;
+    auto run = Lintor("check --batch '" + Data("check12.xlf") + "'");
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    auto lines = Lines(run.Out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "1 word reported (1 instance) in 4 segments of 1 file; 1 without a "
+                            "target skipped; misspellings mode: only remembered misspellings were "
+                            "reported")
+        << run.Out;
+    EXPECT_EQ(run.Out.find("okumnet"), std::string::npos) << run.Out;
+    EXPECT_NE(Lintor("settings").Out.find("Working mode:  1"), std::string::npos);
+}
+
+// A folder is walked for the formats lintor reads; a file that cannot be read is named and
+// the others are still reported.
+TEST_F(LintorEndToEndTest, FolderWithABrokenFileReportsTheGoodOnesAndExitsTwo) {
+    FalseAlarmsMode();
+    fs::create_directories(Folder / "project" / "de" / "deeper");
+    fs::copy_file(Data("check.tsv"), Folder / "project" / "a.tsv");
+    fs::copy_file(Data("check.tmx"), Folder / "project" / "de" / "deeper" / "b.TMX");
+    std::ofstream(Folder / "project" / "de" / "broken.po") << "msgid \"a\"\nmsgstr \"b\n";
+    std::ofstream(Folder / "project" / "notes.txt") << "The document\tDas Dokumnet\n";
+    auto run = Lintor("check --batch --format csv project");
+    EXPECT_EQ(run.Status, 2) << run.Err;
+    ExpectInstances(run.Out, {{"Dokumnet", "2", "a.tsv", "row-1", "2"},
+                              {"Dokumnet", "2", "b.TMX", "tm-1", "8"}});
+    auto lines = Lines(run.Err);
+    ASSERT_EQ(lines.size(), 1u) << run.Err;
+    EXPECT_NE(lines[0].find("broken.po:2: malformed PO"), std::string::npos) << lines[0];
+
+    auto text = Lintor("check --batch project");
+    EXPECT_EQ(text.Status, 2);
+    EXPECT_NE(text.Out.find("in 3 segments of 2 files; 1 file could not be read"),
+              std::string::npos)
+        << text.Out;
+
+    // --include names what is looked for instead; a folder with nothing to check is an error.
+    auto included = Lintor("check --batch --format csv --include '*.txt' project");
+    EXPECT_EQ(included.Status, 1) << included.Err;
+    ExpectInstances(included.Out, {{"Dokumnet", "1", "notes.txt", "", "1"}});
+    auto empty = Lintor("check --batch --include '*.xlf' project");
+    EXPECT_EQ(empty.Status, 2);
+    EXPECT_NE(empty.Err.find("project: no file to check in the folder (looked for *.xlf)"),
+              std::string::npos)
+        << empty.Err;
+
+    // Without the broken file: the exit status is that of the words alone.
+    fs::remove(Folder / "project" / "de" / "broken.po");
+    EXPECT_EQ(Lintor("check --batch project").Status, 1);
+}
+
+// Each instance marks the one place it stands for, never a tag's text, and the word is shown
+// as the texts write it.
+TEST_F(LintorEndToEndTest, MarksAndSpellingsAreTheTextsOwn) {
+    FalseAlarmsMode();
+    std::ofstream(Folder / "marks.tsv")
+        << "source\ttarget\n"
+        << "The document\tDas <b class=\"Dokumnet\">Dokumnet</b> und das dokumnet.\n"
+        << "The other\tDas Dokumnet\n";
+    auto json = Lintor("check --batch --format json marks.tsv");
+    EXPECT_EQ(json.Status, 1) << json.Err;
+    EXPECT_NE(json.Out.find("{\"word\": \"Dokumnet\", \"spellings\": [\"Dokumnet\", \"dokumnet\"], "
+                            "\"key\": \"dokumnet\", \"count\": 3"),
+              std::string::npos)
+        << json.Out;
+    // The class attribute's text at 14 is no place of the word.
+    auto first = json.Out.find("\"marks\": [[24, 8]]");
+    auto second = json.Out.find("\"marks\": [[45, 8]]");
+    auto third = json.Out.find("\"marks\": [[4, 8]]");
+    EXPECT_NE(first, std::string::npos) << json.Out;
+    EXPECT_NE(second, std::string::npos) << json.Out;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+
+    auto text = Lintor("check --batch marks.tsv");
+    auto lines = Lines(text.Out);
+    ASSERT_EQ(lines.size(), 5u) << text.Out;
+    EXPECT_EQ(lines[0], "Dokumnet, dokumnet (3)");
+    EXPECT_TRUE(lines[1].ends_with("Das <b class=\"Dokumnet\">⟦Dokumnet⟧</b> und das dokumnet."))
+        << lines[1];
+    EXPECT_TRUE(lines[2].ends_with("Das <b class=\"Dokumnet\">Dokumnet</b> und das ⟦dokumnet⟧."))
+        << lines[2];
+
+    auto csv = ParseCsv(Lintor("check --batch --format csv marks.tsv").Out);
+    ASSERT_EQ(csv.size(), 4u);
+    EXPECT_EQ(csv[1][0], "Dokumnet");
+    EXPECT_EQ(csv[2][0], "dokumnet");
 }
 
 TEST_F(LintorEndToEndTest, ForeignTargetLanguageIsCheckedWithANotice) {
@@ -489,8 +597,8 @@ TEST_F(LintorEndToEndTest, RememberedFalseAlarmIsNotReportedInTheNextRun) {
         << words;
     auto run = Lintor("check --batch --format csv '" + Data("check12.xlf") + "'");
     EXPECT_EQ(run.Status, 1) << run.Err;
-    ExpectInstances(run.Out, {{"dokumnet", "2", "check12.xlf", "open", "7"},
-                              {"dokumnet", "2", "check12.xlf", "again", "19"}});
+    ExpectInstances(run.Out, {{"Dokumnet", "2", "check12.xlf", "open", "7"},
+                              {"Dokumnet", "2", "check12.xlf", "again", "19"}});
 }
 
 // A copy of the installation with one file spoilt: lintor names that file, in one line, both
@@ -630,6 +738,23 @@ TEST_F(LintorEndToEndTest, SettingsThatCannotBeSavedAreNoCancelledReview) {
         fs::remove(path);
         // Nothing can be renamed onto a folder, not even by root.
         fs::create_directory(path);
+        bool record = std::string(blocked) == "LintorQASpellerF1.cfg";
+        if (record) {
+            // Misspellings mode again: without a remembered word lintor would have to switch
+            // the mode, and it cannot write the record either.
+            auto stopped = Lintor("check --batch '" + Data("clean.xlf") + "'");
+            EXPECT_EQ(stopped.Status, 2);
+            EXPECT_TRUE(stopped.Out.empty()) << stopped.Out;
+            EXPECT_NE(stopped.Err.find("LintorQASpellerF1.cfg: cannot write the settings file"),
+                      std::string::npos)
+                << stopped.Err;
+            std::string words;
+            for (char16_t c : std::u16string(u"Zwiebelfisch\r\n")) {
+                words += static_cast<char>(c & 0xFF);
+                words += static_cast<char>(c >> 8);
+            }
+            std::ofstream(path.string() + ".items", std::ios::binary) << words;
+        }
         auto run = Lintor("check --batch '" + Data("clean.xlf") + "'");
         EXPECT_EQ(run.Status, 0) << run.Err;
         EXPECT_NE(run.Out.find("0 words reported"), std::string::npos) << run.Out;
@@ -666,8 +791,8 @@ TEST_F(LintorProtocolTest, OneRunInTheProtocolsOrderWithRowIdsAcrossFiles) {
                            "GetNextResult 1",
                            "ProcessEnd 1",
                        }));
-    ExpectInstances(run.Out, {{"haus", "2", "check.tsv", "row-2", "3"},
-                              {"haus", "2", "check.tmx", "tm-1", "8"},
+    ExpectInstances(run.Out, {{"Haus", "2", "check.tsv", "row-2", "3"},
+                              {"Haus", "2", "check.tmx", "tm-1", "8"},
                               {"auto", "1", "check.tsv", "row-1", "2"}});
 }
 
@@ -695,7 +820,7 @@ TEST_F(LintorProtocolTest, ResultsForUnknownSegmentsAndEndlessResults) {
                "LINTOR_FAKE_CONFIRM=1 LINTOR_FAKE_RESULTS='haus:1 geist:7 geist:-1 geist:2'");
     EXPECT_EQ(stray.Status, 1) << stray.Err;
     // Two segments: id 1 is the last one sent, 2 the first past it.
-    EXPECT_NE(stray.Out.find("haus (1)"), std::string::npos) << stray.Out;
+    EXPECT_NE(stray.Out.find("Haus (1)"), std::string::npos) << stray.Out;
     EXPECT_NE(stray.Err.find("3 results for segments it was never sent"), std::string::npos)
         << stray.Err;
     EXPECT_EQ(stray.Out.find("geist"), std::string::npos) << stray.Out;

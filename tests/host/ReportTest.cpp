@@ -8,25 +8,25 @@ using namespace Lintor::Host;
 
 namespace {
 
-TEST(ReportTest, FindWordMatchesWholeWordsIgnoringCase) {
+// The words as the speller sees them: never inside a tag, a placeholder or an address.
+TEST(ReportTest, WordPlacesAreTheTargetsWordsOnly) {
     struct TCase {
         std::u16string Text;
-        std::u16string Key;
         std::vector<std::pair<std::size_t, std::size_t>> Expected;
     };
     std::vector<TCase> cases = {
-        {u"Das Haus und das haus", u"haus", {{4, 4}, {17, 4}}},
-        {u"Hausboot am Haus.", u"haus", {{12, 4}}},        // not inside a longer word
-        {u"<g id=\"1\">Haus</g>", u"haus", {{10, 4}}},     // next to tags
-        {u"Die EU und die eu", u"EU", {{4, 2}, {15, 2}}},  // an UPPERCASE key stays as it is
-        {u"Straße STRASSE", u"straße", {{0, 6}}},          // ß upper-cases to SS: no match there
-        {u"İstanbul in istanbul", u"istanbul", {{12, 8}}}, // lower-casing grows the text
-        {u"ca. zehn", u"ca.", {{0, 3}}},
-        {u"kein Treffer", u"haus", {}},
-        {u"", u"haus", {}},
+        {u"Das Haus", {{0, 3}, {4, 4}}},
+        {u"<li>li</li>", {{4, 2}}},
+        {u"<g id=\"1\">Haus</g>", {{10, 4}}},
+        {u"Haus {0}", {{0, 4}}},
+        {u"Hausboot", {{0, 8}}},
+        {u"ca. zehn", {{0, 3}, {4, 4}}},
+        {u"http://haus.de Haus", {{15, 4}}},
+        {u"", {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FindWord(c.Text, c.Key), c.Expected);
+        SCOPED_TRACE(std::string(c.Text.begin(), c.Text.end()));
+        EXPECT_EQ(WordPlaces(c.Text), c.Expected);
     }
 }
 
@@ -43,7 +43,7 @@ struct TFixture {
         Table = BuildSegmentTable({});
         Table.push_back({&File, &File.Segments[0]});
         Table.push_back({&File, &File.Segments[1]});
-        Result.Words.push_back({u"halo", {0, 1}});
+        Result.Words.push_back({u"halo", {0, 1}, {}});
         Result.InstanceCount = 2;
         Summary = {1, 2, 1};
     }
@@ -58,7 +58,7 @@ struct TFixture {
 TEST(ReportTest, TextKeepsOneLinePerInstance) {
     TFixture fixture;
     EXPECT_EQ(fixture.Write(TReportFormat::Text),
-              "halo (2)\n"
+              "Halo (2)\n"
               "  a,b.po:3 [ctx|Say \"hi\"]  Sag \"⟦Halo⟧\", bitte\n"
               "  a,b.po:7  ⟦Halo⟧\\nZeile\n"
               "1 word reported (2 instances) in 2 segments of 1 file; 1 without a target "
@@ -72,9 +72,9 @@ TEST(ReportTest, CsvQuotesFieldsThatNeedIt) {
     TFixture fixture;
     EXPECT_EQ(fixture.Write(TReportFormat::Csv),
               "word,count,file,id,line,source,target\r\n"
-              "halo,2,\"a,b.po\",\"ctx|Say \"\"hi\"\"\",3,\"Say \"\"hi\"\"\",\"Sag \"\"Halo\"\", "
+              "Halo,2,\"a,b.po\",\"ctx|Say \"\"hi\"\"\",3,\"Say \"\"hi\"\"\",\"Sag \"\"Halo\"\", "
               "bitte\"\r\n"
-              "halo,2,\"a,b.po\",,7,\"Line\nbreak\",\"Halo\nZeile\"\r\n");
+              "Halo,2,\"a,b.po\",,7,\"Line\nbreak\",\"Halo\nZeile\"\r\n");
 }
 
 TEST(ReportTest, JsonEscapesTextsAndGivesMarkPositions) {
@@ -83,15 +83,19 @@ TEST(ReportTest, JsonEscapesTextsAndGivesMarkPositions) {
     EXPECT_NE(json.find("\"id\": \"ctx|Say \\\"hi\\\"\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"target\": \"Halo\\nZeile\", \"marks\": [[0, 4]]"), std::string::npos)
         << json;
-    EXPECT_NE(json.find("\"summary\": {\"files\": 1, \"segments\": 2, \"skipped\": 1, \"words\": "
-                        "1, \"instances\": 2}"),
+    EXPECT_NE(json.find("{\"word\": \"Halo\", \"spellings\": [\"Halo\"], \"key\": \"halo\", "
+                        "\"count\": 2, \"instances\""),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"summary\": {\"files\": 1, \"segments\": 2, \"skipped\": 1, \"failed\": "
+                        "0, \"words\": 1, \"instances\": 2, \"only_remembered\": false}"),
               std::string::npos)
         << json;
 
     fixture.Result = {};
     EXPECT_EQ(fixture.Write(TReportFormat::Json),
               "{\n  \"words\": [],\n  \"summary\": {\"files\": 1, \"segments\": 2, \"skipped\": 1, "
-              "\"words\": 0, \"instances\": 0}\n}\n");
+              "\"failed\": 0, \"words\": 0, \"instances\": 0, \"only_remembered\": false}\n}\n");
 }
 
 } // namespace
@@ -114,7 +118,7 @@ struct TLongFixture {
         File.Path = "long.tsv";
         File.Segments.push_back({"id", 2, std::u16string(sourceLength, u's'), target});
         Table.push_back({&File, &File.Segments[0]});
-        Result.Words.push_back({u"halo", std::vector<std::size_t>(places.size(), 0)});
+        Result.Words.push_back({u"halo", std::vector<std::size_t>(places.size(), 0), {}});
         Result.InstanceCount = places.size();
     }
 
@@ -141,9 +145,11 @@ TEST(ReportTest, ShortTargetsArePrintedWholeLongOnesAroundEachInstance) {
     auto whole =
         InstanceLines(TLongFixture(ReportWholeTarget, {0, 200}).Write(TReportFormat::Text));
     ASSERT_EQ(whole.size(), 2u);
-    EXPECT_EQ(whole[0], whole[1]);
+    // Each instance marks its own place, and only that.
+    EXPECT_EQ(whole[0].find("⟦Halo⟧"), 0u) << whole[0];
+    EXPECT_EQ(whole[1].find("⟦Halo⟧"), 200u) << whole[1];
     EXPECT_EQ(whole[0].find("…"), std::string::npos);
-    EXPECT_EQ(whole[0].size(), ReportWholeTarget + 4 * std::string("⟦⟧").size() / 2);
+    EXPECT_EQ(whole[0].size(), ReportWholeTarget + std::string("⟦⟧").size());
 
     auto cut =
         InstanceLines(TLongFixture(ReportWholeTarget + 1, {0, 200}).Write(TReportFormat::Text));
@@ -173,7 +179,7 @@ TEST(ReportTest, EveryFormatBoundsItsContext) {
     std::string json = fixture.Write(TReportFormat::Json);
     EXPECT_NE(json.find("\"source_length\": 5000"), std::string::npos);
     EXPECT_NE(json.find(", \"target_start\": " + std::to_string(1000 - ReportContextUnits) +
-                        ", \"target_length\": 100000, \"marks\": [[850, 4], [900, 4], "),
+                        ", \"target_length\": 100000, \"marks\": [[1000, 4]]}"),
               std::string::npos)
         << json.substr(0, 3000);
 

@@ -1,0 +1,79 @@
+#include "InputFiles.h"
+
+#include <fnmatch.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace Lintor::Host {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string>& DefaultIncludes() {
+    static const std::vector<std::string> includes = {"*.xlf", "*.xliff", "*.tmx", "*.po",
+                                                      "*.pot", "*.tsv",   "*.tab"};
+    return includes;
+}
+
+namespace {
+
+bool Matches(const std::string& name, const std::vector<std::string>& includes) {
+    return std::any_of(includes.begin(), includes.end(), [&](const std::string& glob) {
+        return fnmatch(glob.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+    });
+}
+
+void Walk(const std::string& folder, const std::vector<std::string>& includes, TInputList& list) {
+    std::vector<std::string> found;
+    std::error_code error;
+    fs::recursive_directory_iterator it(folder, error), end;
+    if (error) {
+        list.Errors.push_back(folder + ": cannot read the folder: " + error.message());
+        return;
+    }
+    for (; it != end; it.increment(error)) {
+        if (error) {
+            break;
+        }
+        std::error_code statError;
+        // A link to a file is read; a link to a folder is not walked (it may loop).
+        if (it->is_directory(statError) || !Matches(it->path().filename().string(), includes)) {
+            continue;
+        }
+        found.push_back(it->path().string());
+    }
+    if (error) {
+        // The iterator names no path: the folder it was in is the best one can say.
+        list.Errors.push_back(folder + ": cannot read a folder in it: " + error.message());
+    }
+    std::sort(found.begin(), found.end());
+    if (found.empty() && !error) {
+        list.Errors.push_back(folder + ": no file to check in the folder (looked for " + [&] {
+            std::string names;
+            for (const auto& glob : includes) {
+                names += (names.empty() ? "" : " ") + glob;
+            }
+            return names;
+        }() + ")");
+    }
+    list.Files.insert(list.Files.end(), found.begin(), found.end());
+}
+
+} // namespace
+
+TInputList ExpandInputs(const std::vector<std::string>& operands,
+                        const std::vector<std::string>& includes) {
+    TInputList list;
+    for (const auto& operand : operands) {
+        std::error_code error;
+        if (operand != "-" && fs::is_directory(operand, error)) {
+            Walk(operand, includes.empty() ? DefaultIncludes() : includes, list);
+        } else {
+            list.Files.push_back(operand);
+        }
+    }
+    return list;
+}
+
+} // namespace Lintor::Host

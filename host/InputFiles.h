@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The files a check reads: the operands as given, with each folder walked for translation files.
+namespace Lintor::Host {
+
+// The names a folder is searched for when no --include names others.
+const std::vector<std::string>& DefaultIncludes();
+
+struct TInputList {
+    std::vector<std::string> Files;  // in the order of the operands, each folder's files sorted
+    std::vector<std::string> Errors; // one line each, naming the folder or file
+};
+
+// Operands that are no folder are taken as they are (the reader reports what is wrong with
+// them); a folder is walked down, without following links to folders, for files whose name
+// matches one of the globs (case ignored).
+TInputList ExpandInputs(const std::vector<std::string>& operands,
+                        const std::vector<std::string>& includes);
+
+} // namespace Lintor::Host
