@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,10 +80,27 @@ TSegmentList MakeSegments(int wordCount) {
     return segments;
 }
 
-using TClock = std::chrono::steady_clock;
+// Wall time, and the processor time of this thread, which other load on the machine does not
+// inflate.
+struct TStamp {
+    std::chrono::steady_clock::time_point Wall;
+    std::clock_t Cpu;
+};
 
-double Milliseconds(TClock::time_point since) {
-    return std::chrono::duration<double, std::milli>(TClock::now() - since).count();
+struct TClock {
+    static TStamp now() { return {std::chrono::steady_clock::now(), std::clock()}; }
+};
+
+struct TTime {
+    double Wall;
+    double Cpu;
+    bool operator<(const TTime& other) const { return Wall < other.Wall; }
+};
+
+TTime Milliseconds(const TStamp& since) {
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since.Wall)
+                .count(),
+            1000.0 * static_cast<double>(std::clock() - since.Cpu) / CLOCKS_PER_SEC};
 }
 
 // Events, paint and the idle update, as after a user's action.
@@ -92,10 +110,13 @@ void Settle(TSpellerConfirmDialog& dialog) {
     QCoreApplication::processEvents();
 }
 
-void Report(const char* step, std::vector<double> times) {
+void Report(const char* step, std::vector<TTime> times) {
     std::sort(times.begin(), times.end());
-    std::printf("%-34s %8.1f ms slowest %8.1f ms median (%zu runs)\n", step, times.back(),
-                times[times.size() / 2], times.size());
+    double slowestCpu = 0;
+    for (const TTime& time : times)
+        slowestCpu = std::max(slowestCpu, time.Cpu);
+    std::printf("%-30s %7.1f ms slowest %7.1f ms median   processor %7.1f ms slowest (%zu runs)\n",
+                step, times.back().Wall, times[times.size() / 2].Wall, slowestCpu, times.size());
 }
 
 } // namespace
@@ -109,8 +130,8 @@ int main(int argc, char** argv) {
     TSegmentList segments = MakeSegments(words);
     TUnknownWordList misspelled;
     TUnknownWordList falseAlarms;
-    std::vector<double> open;
-    std::vector<double> run;
+    std::vector<TTime> open;
+    std::vector<TTime> run;
     std::unique_ptr<TSpellerConfirmDialog> dialog;
     for (int i = 0; i < 3; ++i) {
         dialog = std::make_unique<TSpellerConfirmDialog>();
@@ -135,7 +156,7 @@ int main(int argc, char** argv) {
     QHeaderView* header = view->header();
     const char* columns[] = {"sort by Word", "sort by Instances", "sort by Sample"};
     for (int column = 0; column < 3; ++column) {
-        std::vector<double> times;
+        std::vector<TTime> times;
         for (int i = 0; i < 4; ++i) {
             QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                       header->height() / 2);
@@ -154,7 +175,7 @@ int main(int argc, char** argv) {
 
     view->setFocus();
     Settle(*dialog);
-    std::vector<double> scroll;
+    std::vector<TTime> scroll;
     for (int i = 0; i < 20; ++i) {
         auto started = TClock::now();
         QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
@@ -165,8 +186,8 @@ int main(int argc, char** argv) {
     Report("scroll a page", scroll);
 
     // Every word across and back, by the keys.
-    std::vector<double> discard;
-    std::vector<double> accept;
+    std::vector<TTime> discard;
+    std::vector<TTime> accept;
     for (int i = 0; i < 2; ++i) {
         view->setFocus();
         Settle(*dialog);
