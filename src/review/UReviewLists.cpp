@@ -1,6 +1,7 @@
 #include "review/UReviewLists.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/Locale.h"
 
@@ -37,15 +38,32 @@ void TUnknownWordSortedList::Sort() {
 
 void TUnknownWordSortedList::SortByKey(
     const std::function<std::string(const TUnknownWord& word)>& key, bool descending) {
-    std::vector<std::pair<std::string, TUnknownWord*>> keyed;
+    // The first eight bytes of each key as a number decide most comparisons without reading
+    // the key itself; padding with zero bytes keeps the byte order of the keys.
+    struct TKeyed {
+        std::uint64_t Prefix;
+        std::string Key;
+        TUnknownWord* Word;
+    };
+    std::vector<TKeyed> keyed;
     keyed.reserve(Items.size());
-    for (TUnknownWord* word : Items)
-        keyed.emplace_back(key(*word), word);
-    std::sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
-        return descending ? b.first < a.first : a.first < b.first;
-    });
+    for (TUnknownWord* word : Items) {
+        std::string text = key(*word);
+        std::uint64_t prefix = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            prefix = prefix << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+        keyed.push_back({prefix, std::move(text), word});
+    }
+    auto before = [](const TKeyed& a, const TKeyed& b) {
+        return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Key < b.Key;
+    };
+    if (descending)
+        std::sort(keyed.begin(), keyed.end(),
+                  [&](const TKeyed& a, const TKeyed& b) { return before(b, a); });
+    else
+        std::sort(keyed.begin(), keyed.end(), before);
     for (std::size_t i = 0; i < keyed.size(); ++i)
-        Items[i] = keyed[i].second;
+        Items[i] = keyed[i].Word;
 }
 
 void TUnknownWordSortedList::DeleteMarked(const std::vector<bool>& marks) {
