@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     setenv("LINTOR_FAKE_CONFIRM", "1", 1);
     unsetenv("LINTOR_REVIEW");
     std::ostringstream out, err;
-    Lintor::Host::TConsole console{in, out, err, false, Module};
+    Lintor::Host::TConsole console{in, out, err, false, Module, false};
     int status = Lintor::Host::RunLintor(arguments, console);
     if (status < 0 || status > 2 || (status == 2 && err.str().empty())) {
         __builtin_trap();

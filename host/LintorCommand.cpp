@@ -21,6 +21,7 @@
 #include "PluginModule.h"
 #include "Report.h"
 #include "SettingsCommand.h"
+#include "Suggestions.h"
 #include "platform/Charset.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
@@ -50,6 +51,9 @@ bool HasValue(const char* name) {
 std::string Utf8(const std::u16string& text) {
     return Lintor::Platform::Utf16ToUtf8(text);
 }
+
+// More would only lengthen the report: the engine's later suggestions are rarely of use.
+constexpr std::size_t MaxSuggestions = 50;
 
 // The name standard input goes by in reports and messages.
 const char* StandardInputName = "<stdin>";
@@ -105,6 +109,7 @@ struct TCheckArguments {
     bool Batch = false;
     bool Timing = false;
     bool Quiet = false;
+    std::size_t Suggest = 0; // suggestions per word
     TReportFormat Format = TReportFormat::Text;
     std::string Output;
     std::string Plugin;
@@ -157,6 +162,18 @@ bool ParseArguments(const std::vector<std::string>& arguments, TCheckArguments& 
             parsed.Plugin = value;
         } else if (allowFiles && name == "--batch") {
             parsed.Batch = true;
+        } else if (allowFiles && name == "--suggest") {
+            if (!takeValue()) {
+                return false;
+            }
+            if (value.empty() || value.size() > 3 ||
+                value.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoul(value) > MaxSuggestions) {
+                console.Err << "lintor " << command << ": --suggest takes a number from 0 to "
+                            << MaxSuggestions << ", not \"" << value << "\"\n";
+                return false;
+            }
+            parsed.Suggest = std::stoul(value);
         } else if (allowFiles && name == "--include") {
             if (!takeValue()) {
                 return false;
@@ -432,8 +449,39 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
                         << " for segments it was never sent; they are left out\n";
         }
 
+        double suggestSeconds = 0;
+        if (parsed.Suggest > 0 && !result.Words.empty()) {
+            auto suggestStarted = std::chrono::steady_clock::now();
+            std::vector<std::u16string> spellings;
+            spellings.reserve(result.Words.size());
+            for (const auto& word : result.Words) {
+                spellings.push_back(FirstSpelling(word, table));
+            }
+            bool shown = false;
+            auto progress = [&](std::size_t done, std::size_t total) {
+                // Only where someone watches, and only once it takes long.
+                if (parsed.Quiet || !console.ErrIsTerminal || SecondsSince(suggestStarted) < 1) {
+                    return;
+                }
+                console.Err << "\rlintor: suggestions for " << done << " of " << total << " words"
+                            << std::flush;
+                shown = true;
+            };
+            auto suggestions =
+                SuggestWords(spellings, parsed.Suggest, moduleFolder,
+                             InspectInstallation(moduleFolder).Files.front().Path, progress);
+            if (shown) {
+                console.Err << "\r\x1b[K" << std::flush;
+            }
+            for (std::size_t i = 0; i < result.Words.size(); ++i) {
+                result.Words[i].Suggestions = std::move(suggestions[i]);
+            }
+            suggestSeconds = SecondsSince(suggestStarted);
+        }
+
         auto reportStarted = std::chrono::steady_clock::now();
         TReportOptions options;
+        options.Suggestions = parsed.Suggest > 0;
         options.Format = parsed.Format;
         options.Colour = parsed.Output.empty() && parsed.Format == TReportFormat::Text &&
                          console.OutIsTerminal && !HasValue("NO_COLOR");
@@ -454,10 +502,11 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
             char line[400];
             std::snprintf(line, sizeof line,
                           "lintor: timing: %zu segments; reading %.3f s, check run %.3f s (inside "
-                          "the plug-in %.3f s), report %.3f s; outside the plug-in %.3f s of "
-                          "%.3f s\n",
+                          "the plug-in %.3f s), suggestions %.3f s, report %.3f s; outside the "
+                          "plug-in %.3f s of %.3f s\n",
                           table.size(), readSeconds, checkSeconds, result.PluginSeconds,
-                          SecondsSince(reportStarted), total - result.PluginSeconds, total);
+                          suggestSeconds, SecondsSince(reportStarted), total - result.PluginSeconds,
+                          total);
             console.Err << line;
         }
         if (failed > 0) {

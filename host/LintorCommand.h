@@ -14,6 +14,7 @@ struct TConsole {
     std::ostream& Err;
     bool OutIsTerminal = false;
     std::string DefaultPlugin;
+    bool ErrIsTerminal = false;
 };
 
 // The arguments after the program name; returns the exit status (0, 1 or 2).

@@ -456,6 +456,18 @@ TRanges WordPlaces(std::u16string_view text) {
     return places;
 }
 
+std::u16string FirstSpelling(const TReportedWord& word, const std::vector<TSegmentRef>& table) {
+    for (std::size_t row : word.Instances) {
+        std::u16string_view target = table[row].Segment->Target;
+        for (auto [start, length] : WordPlaces(target)) {
+            if (WordKey(target.substr(start, length)) == word.Word) {
+                return std::u16string(target.substr(start, length));
+            }
+        }
+    }
+    return word.Word;
+}
+
 void WriteReport(std::ostream& out, const TCheckResult& result,
                  const std::vector<TSegmentRef>& table, const TRunSummary& summary,
                  const TReportOptions& options) {

@@ -44,4 +44,7 @@ void WriteReport(std::ostream& out, const TCheckResult& result,
 // units, in order; nothing inside a tag, a placeholder, a number or an address.
 std::vector<std::pair<std::size_t, std::size_t>> WordPlaces(std::u16string_view text);
 
+// The word as the first of its instances writes it; its key when no instance holds it.
+std::u16string FirstSpelling(const TReportedWord& word, const std::vector<TSegmentRef>& table);
+
 } // namespace Lintor::Host

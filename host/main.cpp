@@ -9,7 +9,11 @@
 
 int main(int argc, char** argv) {
     using namespace Lintor::Host;
-    TConsole console{std::cin, std::cout, std::cerr, Lintor::Platform::IsTerminal(1),
-                     DefaultPluginPath()};
+    TConsole console{std::cin,
+                     std::cout,
+                     std::cerr,
+                     Lintor::Platform::IsTerminal(1),
+                     DefaultPluginPath(),
+                     Lintor::Platform::IsTerminal(2)};
     return RunLintor(std::vector<std::string>(argv + 1, argv + argc), console);
 }

@@ -394,6 +394,29 @@ TEST_F(LintorEndToEndTest, MarksAndSpellingsAreTheTextsOwn) {
     EXPECT_EQ(csv[2][0], "dokumnet");
 }
 
+// Suggestions come from the engine beside the module, up to the number asked for.
+TEST_F(LintorEndToEndTest, SuggestionsUpToTheNumberAskedFor) {
+    FalseAlarmsMode();
+    auto one = Lintor("check --batch --suggest 1 --format json '" + Data("check12.xlf") + "'");
+    EXPECT_EQ(one.Status, 1) << one.Err;
+    EXPECT_NE(
+        one.Out.find("\"key\": \"dokumnet\", \"count\": 2, \"suggestions\": [\"Dokument\"], "),
+        std::string::npos)
+        << one.Out;
+    // The largest number accepted gives every suggestion the engine has.
+    auto all = Lintor("check --batch --suggest 50 '" + Data("check12.xlf") + "'");
+    EXPECT_EQ(all.Status, 1) << all.Err;
+    EXPECT_NE(all.Out.find("Einstelungen (1)  → Einstellungen, "), std::string::npos) << all.Out;
+    auto csv =
+        ParseCsv(Lintor("check --batch --suggest 1 --format csv '" + Data("check.tsv") + "'").Out);
+    ASSERT_EQ(csv.size(), 2u);
+    EXPECT_EQ(csv[0].back(), "suggestions");
+    EXPECT_EQ(csv[1].back(), "Dokument");
+    // Without --suggest, no suggestions at all.
+    auto none = Lintor("check --batch --format json '" + Data("check12.xlf") + "'");
+    EXPECT_EQ(none.Out.find("suggestions"), std::string::npos) << none.Out;
+}
+
 TEST_F(LintorEndToEndTest, ForeignTargetLanguageIsCheckedWithANotice) {
     FalseAlarmsMode();
     auto run = Lintor("check --batch '" + Data("french.xlf") + "'");
@@ -441,6 +464,8 @@ TEST_F(LintorEndToEndTest, UserErrorsGiveOneLineAndStatusTwo) {
         {"check --batch --max-size 0 x.tsv", "--max-size takes a size", ""},
         {"check --batch --max-size 1025G x.tsv", "--max-size takes a size", ""},
         {"check --batch --max-size 12X x.tsv", "--max-size takes a size", ""},
+        {"check --batch --suggest 51 x.tsv", "--suggest takes a number from 0 to 50", ""},
+        {"check --batch --suggest -1 x.tsv", "--suggest takes a number from 0 to 50", ""},
         {"check --batch", "no file to check", ""},
         {"check --batch --output no/such/folder/report.txt '" + Data("clean.xlf") + "'",
          "no/such/folder/report.txt: cannot write the report there", ""},
