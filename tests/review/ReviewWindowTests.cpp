@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
@@ -344,6 +345,47 @@ TEST_F(ReviewWindow, FocusShortcutsExistOnlyWhileAListHasTheFocus) {
     EXPECT_EQ(Action(ActionInstanceNext)->shortcut(), QKeySequence("Ctrl+Up"));
     EXPECT_EQ(Action(ActionSpellerCheck)->shortcut(), QKeySequence("F5"));
     EXPECT_EQ(Action(ActionLayoutSwapWorkingMode)->shortcut(), QKeySequence("Ctrl+M"));
+}
+
+TEST_F(ReviewWindow, AfterTheAboutBoxClosesTheFontIsTenAgain) {
+    Open();
+    Key(Dialog.get(), Qt::Key_B, Qt::ControlModifier);
+    Key(Dialog.get(), Qt::Key_B, Qt::ControlModifier);
+    ASSERT_EQ(Dialog->font().pointSize(), 12);
+    bool shown = false;
+    QTimer poll;
+    // The box runs its own loop: close it once it shows.
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == "TBaseAboutDialog" && window->isVisible()) {
+                shown = true;
+                window->close();
+                poll.stop();
+            }
+    });
+    poll.start(20);
+    QTest::mouseClick(Find<QPushButton>("AboutButton"), Qt::LeftButton);
+    poll.stop();
+    ASSERT_TRUE(shown) << "the About box opened over the window";
+    Dialog->activateWindow(); // as a window manager does when the box is gone
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog.get()));
+    Idle();
+    EXPECT_EQ(Dialog->font().pointSize(), 10);
+}
+
+TEST_F(ReviewWindow, ControlCInTheInstanceCounterExportsNothing) {
+    Open();
+    QApplication::clipboard()->setText("before");
+    QTest::keyClick(Dialog.get(), Qt::Key_I, Qt::AltModifier);
+    Idle();
+    ASSERT_EQ(FocusedName(), "CurrentSegmentEdit");
+    Key(Find<QSpinBox>("CurrentSegmentEdit"), Qt::Key_End); // no text selected to copy
+    Key(Find<QSpinBox>("CurrentSegmentEdit"), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(A(QApplication::clipboard()->text()), "before");
+    // In the unknown list the same keys copy its words.
+    FocusWordList();
+    Key(Find<QTreeView>("WordListView"), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_NE(A(QApplication::clipboard()->text()), "before");
 }
 
 TEST_F(ReviewWindow, InstanceCounterStepsAndClampsWithinTheWordsInstances) {

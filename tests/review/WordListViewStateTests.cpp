@@ -364,4 +364,26 @@ TEST(WordListColumnClick, SortsByWordInTheComparersOrder) {
     }
 }
 
+TEST(WordListColumnClick, KeepsSelectionsOfFewAndOfManyWords) {
+    // Up to sixteen selected words are found by searching, more through a table of the rows.
+    for (int selected : {1, 16, 17, 30}) {
+        TTexts targets;
+        TTexts selection;
+        for (int i = 0; i < 60; ++i) {
+            std::string word = "w" + std::to_string(100 + i);
+            targets.push_back(word);
+            if (i % 2 == 0 && static_cast<int>(selection.size()) < selected)
+                selection.push_back(word);
+        }
+        TReview review(targets);
+        review.Run();
+        review.Select(selection, selection.back());
+        review.State.WordListViewColumnClick(0);
+        EXPECT_THAT(review.SelectedUnknown(), ::testing::UnorderedElementsAreArray(selection))
+            << selected;
+        EXPECT_EQ(review.FocusedUnknown(), selection.back()) << selected;
+        review.ExpectInvariant();
+    }
+}
+
 } // namespace
