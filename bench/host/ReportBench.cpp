@@ -53,7 +53,8 @@ TReportInput ShortSegments(std::size_t count) {
     for (std::size_t i = 0; i < count; i += 10) {
         std::u16string key = input.File.Segments[i].Target.substr(24);
         key = key.substr(0, key.find(u' '));
-        TReportedWord word{key, {}};
+        TReportedWord word;
+        word.Word = key;
         for (std::size_t k = i; k < std::min(count, i + 10); ++k) {
             word.Instances.push_back(k);
         }
@@ -73,7 +74,10 @@ TReportInput LongSegment(std::size_t words) {
     }
     input.File.Segments.push_back({"row", 1, u"The document", target});
     input.Table.push_back({&input.File, &input.File.Segments[0]});
-    input.Result.Words.push_back({u"dokumnet", std::vector<std::size_t>(words, 0)});
+    TReportedWord word;
+    word.Word = u"dokumnet";
+    word.Instances.assign(words, 0);
+    input.Result.Words.push_back(std::move(word));
     input.Result.InstanceCount = words;
     return input;
 }
