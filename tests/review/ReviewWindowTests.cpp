@@ -469,11 +469,25 @@ TEST_F(ReviewWindow, RecheckWithF5KeepsTheReviewedWords) {
     Open();
     ClickWord("Blorf");
     Key(Find<QTreeView>("WordListView"), Qt::Key_Right, Qt::ControlModifier);
-    State().Clock = [] { return 0u; };
+    // The run reads the clock while it works: that is when its bar stands over the status bar.
+    auto* bar = Find<QProgressBar>("MainProgressBar");
+    auto* status = Find<QStatusBar>("MainStatusBar");
+    bool barShown = false;
+    QRect barPlace;
+    int barMaximum = -1;
+    State().Clock = [&] {
+        barShown = barShown || bar->isVisible();
+        barPlace = bar->geometry();
+        barMaximum = bar->maximum();
+        return 0u;
+    };
     Key(Dialog.get(), Qt::Key_F5);
     EXPECT_THAT(Excluded(), ElementsAre("Blorf"));
     EXPECT_EQ(Unknown().size(), 3u);
-    EXPECT_FALSE(Find<QProgressBar>("MainProgressBar")->isVisible()) << "hidden after the run";
+    EXPECT_TRUE(barShown);
+    EXPECT_EQ(barPlace, QRect(1, 2, status->width() * 2 / 3, status->height() - 2));
+    EXPECT_EQ(barMaximum, 4) << "one step per segment";
+    EXPECT_FALSE(bar->isVisible()) << "hidden after the run";
     EXPECT_THAT(A(Find<QLabel>("StatusPanel")->text()), ::testing::StartsWith("Elapsed Time 0ms"));
 }
 
