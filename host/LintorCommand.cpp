@@ -18,6 +18,7 @@
 #include "CheckRun.h"
 #include "InputFiles.h"
 #include "Installation.h"
+#include "NearestName.h"
 #include "PluginModule.h"
 #include "Report.h"
 #include "SettingsCommand.h"
@@ -32,16 +33,55 @@ namespace Lintor::Host {
 namespace {
 
 const char* UsageText =
-    "usage: lintor check [--batch] [--format text|json|csv] [--output FILE] [--plugin PATH]\n"
-    "                    [--max-size SIZE] [--timing] FILE...   (- reads standard input)\n"
+    "usage: lintor check [--batch] [--format text|json|csv] [--output FILE] [--suggest N]\n"
+    "                    [--include GLOB]... [--plugin PATH] [--max-size SIZE] [--timing]\n"
+    "                    [--quiet] FILE|FOLDER...   (- reads standard input)\n"
     "       lintor info [--plugin PATH]\n"
     "       lintor settings [--mode false-alarms|misspellings] [--exclude NAME]...\n"
     "                       [--include NAME]... [--options N] [--defaults] [--clear-words]\n"
+    "       lintor --version\n"
     "\n"
     "check     checks the German target texts of XLIFF 1.2/2.0, TMX, PO and TSV files;\n"
     "          exit status 0: nothing reported, 1: words reported, 2: an error\n"
     "info      shows what the plug-in declares and whether its engine and dictionary are there\n"
-    "settings  shows or changes the working mode, the exclusions and the remembered words\n";
+    "settings  shows or changes the working mode, the exclusions and the remembered words\n"
+    "\n"
+    "lintor COMMAND --help tells more about a command.\n";
+
+const char* CheckUsageText =
+    "usage: lintor check [options] FILE|FOLDER...   (- reads standard input)\n"
+    "\n"
+    "Checks the German target texts of XLIFF 1.2/2.0, TMX, PO and TSV files, each folder searched\n"
+    "for them (*.xlf *.xliff *.tmx *.po *.pot *.tsv *.tab), and reports the unknown words.\n"
+    "\n"
+    "  --batch            no review window: confirm the review as the check leaves it\n"
+    "  -f, --format FMT   the report: text (the default), json or csv\n"
+    "  -o, --output FILE  writes the report to FILE instead of standard output\n"
+    "  --suggest N        up to N suggestions for each word (0 to 50)\n"
+    "  --include GLOB     in folders, looks for files named so instead (repeatable)\n"
+    "  --plugin PATH      the plug-in module (by default the one beside lintor)\n"
+    "  --max-size SIZE    the largest file read: 256M unless given (K, M, G; at most 1024G)\n"
+    "  --timing           tells how long reading, checking, suggesting and reporting took\n"
+    "  -q, --quiet        no notices, only errors\n"
+    "  -h, --help         this text\n"
+    "\n"
+    "Exit status: 0 nothing reported, 1 words reported, 2 an error or a file that could not be\n"
+    "read (the others are still checked and reported).\n";
+
+const char* InfoUsageText =
+    "usage: lintor info [--plugin PATH]\n"
+    "\n"
+    "Shows what the plug-in declares and whether the engine library and the dictionary beside it\n"
+    "work. Exit status 0 for a complete installation, else 2.\n"
+    "\n"
+    "  --plugin PATH      the plug-in module (by default the one beside lintor)\n"
+    "  -h, --help         this text\n";
+
+const std::vector<std::string> Commands = {"check", "info", "settings", "help"};
+const std::vector<std::string> CheckOptions = {"--batch",   "--format", "--output",   "--suggest",
+                                               "--include", "--plugin", "--max-size", "--timing",
+                                               "--quiet",   "--help",   "--version"};
+const std::vector<std::string> InfoOptions = {"--plugin", "--help"};
 
 bool HasValue(const char* name) {
     const char* value = std::getenv(name);
@@ -116,6 +156,7 @@ struct TCheckArguments {
     std::size_t MaxSize = DefaultMaxFileSize;
     std::vector<std::string> Files;
     std::vector<std::string> Includes; // globs a folder is searched for
+    bool Help = false;
 };
 
 // Parses the common options; returns false after printing one line for a mistake.
@@ -155,6 +196,9 @@ bool ParseArguments(const std::vector<std::string>& arguments, TCheckArguments& 
         };
         if (name == "--") {
             onlyFiles = true;
+        } else if (name == "--help" || name == "-h") {
+            parsed.Help = true;
+            return true;
         } else if (name == "--plugin") {
             if (!takeValue()) {
                 return false;
@@ -215,8 +259,9 @@ bool ParseArguments(const std::vector<std::string>& arguments, TCheckArguments& 
             }
             parsed.Output = value;
         } else {
-            console.Err << "lintor " << command << ": unknown option \"" << argument
-                        << "\" (lintor --help lists them)\n";
+            console.Err << "lintor " << command << ": unknown option \"" << argument << "\""
+                        << DidYouMean(name, allowFiles ? CheckOptions : InfoOptions) << " (lintor "
+                        << command << " --help lists them)\n";
             return false;
         }
     }
@@ -230,6 +275,10 @@ int RunInfo(const std::vector<std::string>& arguments, TConsole& console) {
     TCheckArguments parsed;
     if (!ParseArguments(arguments, parsed, false, "info", console)) {
         return 2;
+    }
+    if (parsed.Help) {
+        console.Out << InfoUsageText;
+        return 0;
     }
     try {
         TPluginModule module(parsed.Plugin);
@@ -291,6 +340,10 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
     if (!ParseArguments(arguments, parsed, true, "check", console)) {
         return 2;
     }
+    if (parsed.Help) {
+        console.Out << CheckUsageText;
+        return 0;
+    }
     if (parsed.Files.empty()) {
         console.Err << "lintor check: no file to check (lintor check [options] FILE...)\n";
         return 2;
@@ -333,7 +386,7 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
     }
     for (const auto& file : files) {
         for (const auto& language : file.TargetLanguages) {
-            if (!IsGermanLanguage(language)) {
+            if (!parsed.Quiet && !IsGermanLanguage(language)) {
                 console.Err << "lintor: notice: " << file.Path << ": the target language is "
                             << language << ", not German; checking it anyway\n";
                 break;
@@ -438,12 +491,12 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
                            "confirmed; nothing is reported\n";
             return 2;
         }
-        if (result.ReviewResult == "confirmed-unsaved") {
+        if (result.ReviewResult == "confirmed-unsaved" && !parsed.Quiet) {
             console.Err << "lintor: notice: the plug-in could not save its settings and the "
                            "reviewed words in "
                         << settings.FileName << "\n";
         }
-        if (result.StrayResults > 0) {
+        if (result.StrayResults > 0 && !parsed.Quiet) {
             console.Err << "lintor: notice: the plug-in gave " << result.StrayResults
                         << (result.StrayResults == 1 ? " result" : " results")
                         << " for segments it was never sent; they are left out\n";
@@ -542,7 +595,13 @@ int RunLintor(std::vector<std::string> arguments, TConsole& console) {
             console.Out << UsageText;
             return 0;
         }
-        console.Err << "lintor: unknown command \"" << command << "\"\n" << UsageText;
+        if (command == "--version" || command == "version") {
+            console.Out << "lintor " << LINTOR_VERSION << "\n";
+            return 0;
+        }
+        console.Err << "lintor: unknown command \"" << command << "\""
+                    << DidYouMean(command, Commands) << "\n"
+                    << UsageText;
         return 2;
     } catch (const std::bad_alloc&) {
         console.Err << "lintor: out of memory\n";

@@ -1,5 +1,7 @@
 #include "SettingsCommand.h"
 
+#include "NearestName.h"
+
 #include <filesystem>
 
 #include "platform/Charset.h"
@@ -205,7 +207,11 @@ int RunSettingsCommand(const std::vector<std::string>& arguments, std::ostream& 
             out << Usage() << "\n";
             return 0;
         } else {
-            err << "lintor settings: unknown argument \"" << argument << "\"\n" << Usage() << "\n";
+            err << "lintor settings: unknown argument \"" << argument << "\""
+                << DidYouMean(argument, {"--mode", "--exclude", "--include", "--options",
+                                         "--defaults", "--clear-words", "--help"})
+                << "\n"
+                << Usage() << "\n";
             return 2;
         }
     }

@@ -64,6 +64,19 @@ std::string DecodeToUtf8(std::string_view bytes) {
     if (StartsWith(bytes, "\xEF\xBB\xBF")) {
         return std::string(bytes.substr(3));
     }
+    // Without a mark, an XML declaration's "<?" tells the encoding by where its zero bytes are.
+    if (StartsWith(bytes, std::string_view("\x00\x00\x00\x3C", 4))) {
+        return Utf16ToUtf8(Utf32Units(bytes, true));
+    }
+    if (StartsWith(bytes, std::string_view("\x3C\x00\x00\x00", 4))) {
+        return Utf16ToUtf8(Utf32Units(bytes, false));
+    }
+    if (StartsWith(bytes, std::string_view("\x00\x3C\x00\x3F", 4))) {
+        return Utf16ToUtf8(Utf16Units(bytes, true));
+    }
+    if (StartsWith(bytes, std::string_view("\x3C\x00\x3F\x00", 4))) {
+        return Utf16ToUtf8(Utf16Units(bytes, false));
+    }
     return std::string(bytes);
 }
 

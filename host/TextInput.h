@@ -8,8 +8,9 @@
 // Helpers shared by the file readers: decoding the raw bytes and turning offsets into lines.
 namespace Lintor::Host {
 
-// The bytes as UTF-8 without a byte-order mark: UTF-16 and UTF-32 with a mark are converted,
-// a UTF-8 mark is dropped, anything else is passed on as it is.
+// The bytes as UTF-8 without a byte-order mark: UTF-16 and UTF-32 with a mark, or without one
+// but beginning with an XML declaration, are converted, a UTF-8 mark is dropped, anything else
+// is passed on as it is.
 std::string DecodeToUtf8(std::string_view bytes);
 
 // 1-based line numbers for byte offsets into one text.

@@ -187,19 +187,41 @@ TEST(FileReaderTest, FormatFollowsContentBeforeExtension) {
     EXPECT_EQ(ParseBilingualFile("list.txt", "a\tb\n").Format, TFileFormat::Tsv);
 }
 
-TEST(FileReaderTest, Utf16XliffWithByteOrderMarkKeepsItsLines) {
+// With a byte-order mark, or without one as the declaration's first characters tell.
+TEST(FileReaderTest, Utf16And32XliffWithAndWithoutByteOrderMarkKeepItsLines) {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<xliff version=\"1.2\">\n"
                        "<file target-language=\"de\"><body>\n<trans-unit id=\"a\">"
                        "<source>x</source>\n<target>Größe</target></trans-unit></body></file>"
                        "</xliff>";
     std::u16string units = Lintor::Platform::Utf8ToUtf16(text);
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : units) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
+    auto encode = [&](std::string bytes, bool bigEndian, int width) {
+        for (char16_t c : units) {
+            std::string unit(width, '\0');
+            unit[bigEndian ? width - 1 : 0] = static_cast<char>(c & 0xFF);
+            unit[bigEndian ? width - 2 : 1] = static_cast<char>(c >> 8);
+            bytes += unit;
+        }
+        return bytes;
+    };
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+    };
+    std::vector<TCase> cases = {
+        {"UTF-16LE with a mark", encode("\xFF\xFE", false, 2)},
+        {"UTF-16BE with a mark", encode("\xFE\xFF", true, 2)},
+        {"UTF-16LE", encode("", false, 2)},
+        {"UTF-16BE", encode("", true, 2)},
+        {"UTF-32LE", encode("", false, 4)},
+        {"UTF-32BE", encode("", true, 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto file = ParseBilingualFile("utf16.xlf", c.Bytes);
+        ExpectSegments(file, {{"a", 5, "Größe", "x"}});
     }
-    auto file = ParseBilingualFile("utf16.xlf", bytes);
-    ExpectSegments(file, {{"a", 5, "Größe", "x"}});
+    // Without the declaration's "<?" the zero bytes tell nothing: no guess is made.
+    EXPECT_THROW(ParseBilingualFile("utf16.xlf", std::string("<\0x\0", 4)), TReadError);
 }
 
 TEST(FileReaderTest, DeclaredEightBitEncodingIsConverted) {

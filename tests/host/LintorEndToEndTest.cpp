@@ -487,6 +487,72 @@ TEST_F(LintorEndToEndTest, UserErrorsGiveOneLineAndStatusTwo) {
     }
 }
 
+TEST_F(LintorEndToEndTest, HelpOnEveryCommandAndTheVersion) {
+    struct TCase {
+        std::string Arguments;
+        std::string Expected; // in the first line of standard output
+    };
+    std::vector<TCase> cases = {
+        {"--help", "usage: lintor check"},
+        {"help", "usage: lintor check"},
+        {"check --help", "usage: lintor check [options] FILE|FOLDER..."},
+        {"check --batch -h nowhere.xlf", "usage: lintor check [options]"},
+        {"info --help", "usage: lintor info"},
+        {"settings --help", "usage: lintor settings"},
+        {"--version", "lintor " LINTOR_VERSION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments);
+        auto run = Lintor(c.Arguments);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_TRUE(run.Err.empty()) << run.Err;
+        auto lines = Lines(run.Out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines[0].find(c.Expected), std::string::npos) << run.Out;
+    }
+}
+
+TEST_F(LintorEndToEndTest, MisspeltCommandsAndOptionsGetASuggestion) {
+    struct TCase {
+        std::string Arguments;
+        std::string Suggestion; // empty: none may be made
+    };
+    std::vector<TCase> cases = {
+        {"chekc x.tsv", "did you mean \"check\"?"},
+        {"ifno", "did you mean \"info\"?"},
+        {"check --formt json x.tsv", "did you mean \"--format\"?"},
+        {"check --sugest 2 x.tsv", "did you mean \"--suggest\"?"},
+        {"info --plugn x", "did you mean \"--plugin\"?"},
+        {"settings --clear-word", "did you mean \"--clear-words\"?"},
+        // Three edits, or two in a short word, are too far to guess.
+        {"check --frmta json x.tsv", ""},
+        {"xy", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments);
+        auto run = Lintor(c.Arguments);
+        EXPECT_EQ(run.Status, 2);
+        auto lines = Lines(run.Err);
+        ASSERT_FALSE(lines.empty());
+        if (c.Suggestion.empty()) {
+            EXPECT_EQ(lines[0].find("did you mean"), std::string::npos) << lines[0];
+        } else {
+            EXPECT_NE(lines[0].find(c.Suggestion), std::string::npos) << lines[0];
+        }
+    }
+}
+
+TEST_F(LintorEndToEndTest, QuietLeavesOnlyErrorsOnTheErrorStream) {
+    auto run = Lintor("check --batch --quiet '" + Data("french.xlf") + "'");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    // Neither the switch to false-alarms mode nor the target language is told.
+    EXPECT_TRUE(run.Err.empty()) << run.Err;
+    EXPECT_NE(run.Out.find("words reported"), std::string::npos) << run.Out;
+    auto failed = Lintor("check --batch -q nowhere.xlf");
+    EXPECT_EQ(failed.Status, 2);
+    EXPECT_NE(failed.Err.find("nowhere.xlf: no such file"), std::string::npos) << failed.Err;
+}
+
 TEST_F(LintorEndToEndTest, InfoShowsTheDeclarationAndAWholeInstallation) {
     auto run = Lintor("info");
     EXPECT_EQ(run.Status, 0) << run.Err;
