@@ -28,12 +28,12 @@ public:
     std::int32_t CheckSegment(const TSegmentData& segment, std::uint8_t, std::int32_t& wordCount,
                               const TOnWord& onWord) override {
         wordCount = 0;
-        const std::u16string& text = segment.Target;
+        const std::u16string_view text = segment.Target;
         std::size_t at = 0;
         while (at < text.size()) {
             std::size_t end = std::min(text.find(u' ', at), text.size());
             if (end > at) {
-                onWord(text.substr(at, end - at));
+                onWord(std::u16string(text.substr(at, end - at)));
                 ++wordCount;
             }
             at = end + 1;

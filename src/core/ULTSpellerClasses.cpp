@@ -21,11 +21,26 @@ std::u16string SegmentText(const char* textA, const char16_t* textW) {
 
 TSegmentData::TSegmentData(const char* sourceA, const char* targetA, const char16_t* sourceW,
                            const char16_t* targetW, std::int32_t segmentId)
-    : SegmentId(segmentId), Source(SegmentText(sourceA, sourceW)),
-      Target(SegmentText(targetA, targetW)) {}
+    : TSegmentData(segmentId, SegmentText(sourceA, sourceW), SegmentText(targetA, targetW)) {}
 
-TSegmentData::TSegmentData(std::int32_t segmentId, std::u16string source, std::u16string target)
-    : SegmentId(segmentId), Source(std::move(source)), Target(std::move(target)) {}
+TSegmentData::TSegmentData(std::int32_t segmentId, std::u16string_view source,
+                           std::u16string_view target)
+    : TSegmentData(segmentId, Join(source, target), source.size(), target.size()) {}
+
+TSegmentData::TSegmentData(std::int32_t segmentId, std::unique_ptr<char16_t[]> texts,
+                           std::size_t sourceLength, std::size_t targetLength)
+    : FTexts(std::move(texts)), SegmentId(segmentId), Source(FTexts.get(), sourceLength),
+      Target(FTexts.get() + sourceLength + 1, targetLength) {}
+
+std::unique_ptr<char16_t[]> TSegmentData::Join(std::u16string_view source,
+                                               std::u16string_view target) {
+    auto texts = std::make_unique_for_overwrite<char16_t[]>(source.size() + target.size() + 2);
+    char16_t* end = std::copy(source.begin(), source.end(), texts.get());
+    *end++ = u'\0';
+    end = std::copy(target.begin(), target.end(), end);
+    *end = u'\0';
+    return texts;
+}
 
 std::u16string WordKey(std::u16string_view word) {
     if (std::any_of(word.begin(), word.end(), Platform::IsLowerLetter))

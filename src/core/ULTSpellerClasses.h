@@ -20,11 +20,24 @@ public:
     // text is converted from the process charset; a null pair gives an empty text.
     TSegmentData(const char* sourceA, const char* targetA, const char16_t* sourceW,
                  const char16_t* targetW, std::int32_t segmentId);
-    TSegmentData(std::int32_t segmentId, std::u16string source, std::u16string target);
+    TSegmentData(std::int32_t segmentId, std::u16string_view source, std::u16string_view target);
+    // The texts point into the segment's own storage.
+    TSegmentData(const TSegmentData&) = delete;
+    TSegmentData& operator=(const TSegmentData&) = delete;
 
+private:
+    // Both texts in one block, each NUL-terminated: a segment costs its texts and little more.
+    std::unique_ptr<char16_t[]> FTexts;
+
+public:
     const std::int32_t SegmentId;
-    const std::u16string Source;
-    const std::u16string Target;
+    const std::u16string_view Source;
+    const std::u16string_view Target;
+
+private:
+    TSegmentData(std::int32_t segmentId, std::unique_ptr<char16_t[]> texts,
+                 std::size_t sourceLength, std::size_t targetLength);
+    static std::unique_ptr<char16_t[]> Join(std::u16string_view source, std::u16string_view target);
 };
 
 // The run's segments, owned, in arrival order.

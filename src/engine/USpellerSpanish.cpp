@@ -201,7 +201,7 @@ std::int32_t TSpellerSpanish::CheckSegment(const TSegmentData& segment, std::uin
                                            std::int32_t& wordCount, const TOnWord& onWord) {
     wordCount = 0;
     std::int32_t result = 0;
-    const std::u16string& source = segment.Source;
+    const std::u16string_view source = segment.Source;
     if ((options & soSkipTargetIsSource) && TargetMatchesSource(source, segment.Target))
         return 0;
     const TKelWordList list(segment.Target, woReplaceEscapes);

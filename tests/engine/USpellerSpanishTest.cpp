@@ -238,7 +238,8 @@ TEST(SpellerSpanishBatches, GiveTheResultsOfOneCheckAfterTheOther) {
                     EXPECT_EQ(check.Words, 0u);
                     continue;
                 }
-                TCheck expected = Check(serial, option, segments[i]->Source, segments[i]->Target);
+                TCheck expected = Check(serial, option, std::u16string(segments[i]->Source),
+                                        std::u16string(segments[i]->Target));
                 ASSERT_EQ(check.Words, expected.Reported.size()) << i;
                 EXPECT_EQ(check.Result, expected.Result) << i;
                 EXPECT_EQ(check.WordCount, expected.WordCount) << i;

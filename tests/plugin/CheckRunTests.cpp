@@ -36,13 +36,13 @@ public:
         wordCount = 0;
         std::int32_t reported = 0;
         std::size_t position = 0;
-        const std::u16string& text = segment.Target;
+        const std::u16string_view text = segment.Target;
         while (position < text.size()) {
             std::size_t end = text.find(u' ', position);
             if (end == std::u16string::npos)
                 end = text.size();
             if (end > position) {
-                std::u16string word = text.substr(position, end - position);
+                std::u16string word(text.substr(position, end - position));
                 ++wordCount;
                 if (Unknown.count(word)) {
                     onWord(word);

@@ -19,14 +19,14 @@ std::int32_t TFakeSpeller::CheckSegment(const TSegmentData& segment, std::uint8_
     OptionsSeen.push_back(options);
     wordCount = 0;
     std::int32_t reported = 0;
-    const std::u16string& text = segment.Target;
+    const std::u16string_view text = segment.Target;
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find(u' ', at);
         if (end == std::u16string::npos)
             end = text.size();
         if (end > at) {
-            std::u16string word = text.substr(at, end - at);
+            std::u16string word(text.substr(at, end - at));
             ++wordCount;
             if (word[0] != u'+') {
                 onWord(word);
