@@ -439,9 +439,10 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
                             << ": cannot read the settings; a batch check needs them\n";
                 return 2;
             }
-            if (settings.WorkingMode != 0 && settings.Words.empty()) {
+            if (settings.WorkingMode != Lintor::FalseAlarmsMode && settings.Words.empty()) {
                 // Nothing could ever be reported: a pipeline would take that for "clean".
-                if (!WriteSettingsFile(settings.FileName, 0, settings.Options)) {
+                if (!WriteSettingsFile(settings.FileName, Lintor::FalseAlarmsMode,
+                                       settings.Options)) {
                     console.Err << "lintor: " << settings.FileName
                                 << ": cannot write the settings file\n";
                     return 2;
@@ -451,7 +452,7 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
                                    "misspellings reports nothing in a batch check: switched to "
                                    "false-alarms mode, so that every unknown word is reported\n";
                 }
-            } else if (settings.WorkingMode != 0) {
+            } else if (settings.WorkingMode != Lintor::FalseAlarmsMode) {
                 summary.OnlyRemembered = true;
             }
         }

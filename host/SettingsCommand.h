@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/UExclusionOptions.h"
+#include "core/UWorkingModes.h"
 
 // `lintor settings`: the working mode, the exclusion options and the remembered words that
 // the plug-in keeps in its settings files.
 namespace Lintor::Host {
 
-inline constexpr std::uint8_t DefaultWorkingMode = 1;
 // The option bit for a command-line name or a bit value ("numbers", "32"); nullopt if none.
 std::optional<std::uint8_t> ParseOptionName(std::string_view name);
 // 0 for "false-alarms" (or "0"), 1 for "misspellings" (or "1").

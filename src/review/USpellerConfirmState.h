@@ -11,6 +11,7 @@
 #include "common/UDesktopServices.h"
 #include "core/ULTSpellerClasses.h"
 #include "core/UProgressReport.h"
+#include "core/UWorkingModes.h"
 #include "review/UReviewActions.h"
 #include "review/UReviewLists.h"
 #include "review/USpellerConfirmOptionsFrame.h"
@@ -19,9 +20,6 @@
 // left, the excluded list on the right, their selection and focus, the run that fills them, the
 // moves between them and the hand-over of the reviewed words. The review window binds to it.
 namespace Lintor {
-
-constexpr std::uint8_t FalseAlarmsMode = 0;
-constexpr std::uint8_t MisspellingsMode = 1;
 
 // Word categories of the bulk moves.
 bool IsUpperCaseWord(std::u16string_view text);
