@@ -8,20 +8,6 @@
 
 namespace Lintor::Host {
 
-namespace {
-
-template <typename TFunction>
-void Resolve(void* library, const std::string& path, const char* name, TFunction& function) {
-    void* address = Platform::FindLibrarySymbol(library, name);
-    if (!address) {
-        Platform::FreeDynamicLibrary(library);
-        throw TPluginError(path + ": not a check plug-in: the entry point " + name + " is missing");
-    }
-    function = reinterpret_cast<TFunction>(address);
-}
-
-} // namespace
-
 std::u16string ReadText(const LintorChar16* text, std::size_t limit) {
     std::u16string result;
     if (!text) {
@@ -70,17 +56,13 @@ TPluginModule::TPluginModule(const std::string& path) {
         throw TPluginError(path + ": cannot load the plug-in module (not a shared library for "
                                   "this system, or a library it needs is missing)");
     }
-    Resolve(Library, path, "GetFunctionName", GetFunctionName);
-    Resolve(Library, path, "GetNextResult", GetNextResult);
-    Resolve(Library, path, "GetFirstResult", GetFirstResult);
-    Resolve(Library, path, "ProcessSegment", ProcessSegment);
-    Resolve(Library, path, "ProcessEnd", ProcessEnd);
-    Resolve(Library, path, "ProcessBegin", ProcessBegin);
-    Resolve(Library, path, "SetConfigFile", SetConfigFile);
-    Resolve(Library, path, "GetDeclareInfo", GetDeclareInfo);
-    Resolve(Library, path, "GetNextFunction", GetNextFunction);
-    Resolve(Library, path, "GetFirstFunction", GetFirstFunction);
-    Resolve(Library, path, "GetDeclareName", GetDeclareName);
+    const char* missing = ResolveEntryPoints(
+        *this, [this](const char* name) { return Platform::FindLibrarySymbol(Library, name); });
+    if (missing) {
+        Platform::FreeDynamicLibrary(Library);
+        throw TPluginError(path + ": not a check plug-in: the entry point " + missing +
+                           " is missing");
+    }
 }
 
 TPluginModule::~TPluginModule() {

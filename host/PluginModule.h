@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "PluginEntryPoints.h"
 #include "lintor/qa_plugin.h"
 
 // A plug-in module loaded at run time and reached only through its eleven entry points.
@@ -19,7 +20,7 @@ struct TPluginFunction {
     std::string Name;
 };
 
-class TPluginModule {
+class TPluginModule : public TPluginEntryPoints {
 public:
     // Loads the module and resolves every entry point; throws TPluginError with one line
     // naming the module when it cannot be loaded or lacks an entry point.
@@ -34,18 +35,6 @@ public:
     std::u16string Title() const;
     std::u16string Description() const;
     std::vector<TPluginFunction> Functions() const;
-
-    TGetFunctionName GetFunctionName = nullptr;
-    TGetNextResult GetNextResult = nullptr;
-    TGetFirstResult GetFirstResult = nullptr;
-    TProcessSegment ProcessSegment = nullptr;
-    TProcessEnd ProcessEnd = nullptr;
-    TProcessBegin ProcessBegin = nullptr;
-    TSetConfigFile SetConfigFile = nullptr;
-    TGetDeclareInfo GetDeclareInfo = nullptr;
-    TGetNextFunction GetNextFunction = nullptr;
-    TGetFirstFunction GetFirstFunction = nullptr;
-    TGetDeclareName GetDeclareName = nullptr;
 
 private:
     std::string ModulePath;

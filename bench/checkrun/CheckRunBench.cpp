@@ -16,6 +16,9 @@
 #include <dlfcn.h>
 
 #include "CorpusSegments.h"
+#include "PluginEntryPoints.h"
+#include "core/UExclusionOptions.h"
+#include "core/UWorkingModes.h"
 #include "lintor/qa_plugin.h"
 #include "platform/Charset.h"
 #include "plugin/ULTSpellerFiles.h"
@@ -28,15 +31,6 @@ using TClock = std::chrono::steady_clock;
 
 double Milliseconds(TClock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-template <typename T> T Resolve(void* module, const char* name) {
-    void* symbol = dlsym(module, name);
-    if (!symbol) {
-        std::fprintf(stderr, "checkrun_bench: the module lacks %s\n", name);
-        std::exit(1);
-    }
-    return reinterpret_cast<T>(symbol);
 }
 
 } // namespace
@@ -66,8 +60,8 @@ int main(int argc, char** argv) {
     }
     setenv("TMPDIR", tmpPattern.c_str(), 1);
     setenv("LINTOR_REVIEW", "confirm", 1);
-    const std::uint8_t defaultOptions = 7;
-    Lintor::WriteSettingsFile(Lintor::GetConfigFileName(), 0, defaultOptions);
+    const std::uint8_t defaultOptions = Lintor::DefaultOptions;
+    Lintor::WriteSettingsFile(Lintor::GetConfigFileName(), Lintor::FalseAlarmsMode, defaultOptions);
 
     const char* modulePath = LINTOR_BIN_DIR "/" LINTOR_QA_MODULE_NAME ".so";
     void* module = dlopen(modulePath, RTLD_NOW | RTLD_LOCAL);
@@ -75,11 +69,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "checkrun_bench: %s\n", dlerror());
         return 1;
     }
-    auto begin = Resolve<TProcessBegin>(module, "ProcessBegin");
-    auto segment = Resolve<TProcessSegment>(module, "ProcessSegment");
-    auto first = Resolve<TGetFirstResult>(module, "GetFirstResult");
-    auto next = Resolve<TGetNextResult>(module, "GetNextResult");
-    auto end = Resolve<TProcessEnd>(module, "ProcessEnd");
+    Lintor::Host::TPluginEntryPoints entryPoints;
+    if (const char* missing = Lintor::Host::ResolveEntryPoints(
+            entryPoints, [module](const char* name) { return dlsym(module, name); })) {
+        std::fprintf(stderr, "checkrun_bench: the module lacks %s\n", missing);
+        return 1;
+    }
+    auto begin = entryPoints.ProcessBegin;
+    auto segment = entryPoints.ProcessSegment;
+    auto first = entryPoints.GetFirstResult;
+    auto next = entryPoints.GetNextResult;
+    auto end = entryPoints.ProcessEnd;
 
     auto t0 = TClock::now();
     begin(1, 0);

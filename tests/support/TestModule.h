@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "PluginEntryPoints.h"
 #include "lintor/qa_plugin.h"
 
 // A word and the segment it was found in, as a run hands them back.
@@ -26,7 +27,7 @@ struct TSegment {
 
 // The built module in the bin folder, loaded with dlopen as a host loads it and reached only
 // through the public header's entry points; unloaded when the object goes.
-class TQAModule {
+class TQAModule : public Lintor::Host::TPluginEntryPoints {
 public:
     TQAModule() = default;
     ~TQAModule() { Close(); }
@@ -44,17 +45,8 @@ public:
             Error = error ? error : "";
             return;
         }
-        Resolve(GetFunctionName, "GetFunctionName");
-        Resolve(GetNextResult, "GetNextResult");
-        Resolve(GetFirstResult, "GetFirstResult");
-        Resolve(ProcessSegment, "ProcessSegment");
-        Resolve(ProcessEnd, "ProcessEnd");
-        Resolve(ProcessBegin, "ProcessBegin");
-        Resolve(SetConfigFile, "SetConfigFile");
-        Resolve(GetDeclareInfo, "GetDeclareInfo");
-        Resolve(GetNextFunction, "GetNextFunction");
-        Resolve(GetFirstFunction, "GetFirstFunction");
-        Resolve(GetDeclareName, "GetDeclareName");
+        Lintor::Host::ResolveEntryPoints(*this,
+                                         [this](const char* name) { return dlsym(Handle, name); });
     }
     void Close() {
         if (Handle)
@@ -88,20 +80,4 @@ public:
 
     void* Handle = nullptr;
     std::string Error;
-    TGetFunctionName GetFunctionName = nullptr;
-    TGetNextResult GetNextResult = nullptr;
-    TGetFirstResult GetFirstResult = nullptr;
-    TProcessSegment ProcessSegment = nullptr;
-    TProcessEnd ProcessEnd = nullptr;
-    TProcessBegin ProcessBegin = nullptr;
-    TSetConfigFile SetConfigFile = nullptr;
-    TGetDeclareInfo GetDeclareInfo = nullptr;
-    TGetNextFunction GetNextFunction = nullptr;
-    TGetFirstFunction GetFirstFunction = nullptr;
-    TGetDeclareName GetDeclareName = nullptr;
-
-private:
-    template <typename T> void Resolve(T& slot, const char* name) {
-        slot = reinterpret_cast<T>(dlsym(Handle, name));
-    }
 };
