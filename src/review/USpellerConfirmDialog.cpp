@@ -402,6 +402,8 @@ void TSpellerConfirmDialog::CreateActions() {
 QMenu* TSpellerConfirmDialog::CreatePopupMenu(TReviewPopup popup, const char* name) {
     auto* root = new QMenu(this);
     root->setObjectName(name);
+    // A separator stays where the menu puts it, also when the items after it are hidden.
+    root->setSeparatorsCollapsible(false);
     std::vector<QMenu*> menus{root};
     for (const TReviewMenuEntry& entry : PopupEntries(popup)) {
         QMenu* menu = menus.back();
@@ -415,6 +417,7 @@ QMenu* TSpellerConfirmDialog::CreatePopupMenu(TReviewPopup popup, const char* na
             break;
         case TReviewMenuEntry::meSubmenu: {
             QMenu* sub = menu->addMenu(Q(entry.Caption));
+            sub->setSeparatorsCollapsible(false);
             if (entry.Named)
                 BindMenuItem(sub->menuAction(), entry.Item, nullptr);
             menus.push_back(sub);

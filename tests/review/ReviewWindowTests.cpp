@@ -165,6 +165,14 @@ TEST_F(ReviewWindow, ModeChangeSwapsTheListsAndTheCaptionsOfBothPopups) {
                 ElementsAre("Unconfirm Selected Words", "Unconfirm All Words", "Unconfirm", "-",
                             "Previous Instance", "Next Instance", "-", "Export", "Settings"));
     EXPECT_THAT(Captions(discardPopup), ElementsAre("Selected Words", "All Words", "-"));
+    // The separator is drawn, though nothing follows it.
+    discardPopup->popup(Dialog->mapToGlobal(QPoint(10, 10)));
+    Idle();
+    QAction* separator = discardPopup->actions()[2];
+    ASSERT_TRUE(separator->isSeparator());
+    EXPECT_FALSE(discardPopup->actionGeometry(separator).isEmpty());
+    discardPopup->close();
+    Idle();
     QMenu* unconfirm = nullptr;
     for (QAction* action : excludedPopup->actions())
         if (action->menu() && action->text() == "Unconfirm")
