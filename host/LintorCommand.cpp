@@ -33,9 +33,9 @@ namespace Lintor::Host {
 namespace {
 
 const char* UsageText =
-    "usage: lintor check [--batch] [--format text|json|csv] [--output FILE] [--suggest N]\n"
-    "                    [--include GLOB]... [--plugin PATH] [--max-size SIZE] [--timing]\n"
-    "                    [--quiet] FILE|FOLDER...   (- reads standard input)\n"
+    "usage: lintor check [--batch] [--format text|json|csv|html|xlsx] [--output FILE]\n"
+    "                    [--suggest N] [--include GLOB]... [--plugin PATH] [--max-size SIZE]\n"
+    "                    [--timing] [--quiet] FILE|FOLDER...   (- reads standard input)\n"
     "       lintor info [--plugin PATH]\n"
     "       lintor settings [--mode false-alarms|misspellings] [--exclude NAME]...\n"
     "                       [--include NAME]... [--options N] [--defaults] [--clear-words]\n"
@@ -55,7 +55,8 @@ const char* CheckUsageText =
     "for them (*.xlf *.xliff *.tmx *.po *.pot *.tsv *.tab), and reports the unknown words.\n"
     "\n"
     "  --batch            no review window: confirm the review as the check leaves it\n"
-    "  -f, --format FMT   the report: text (the default), json or csv\n"
+    "  -f, --format FMT   the report: text (the default), json, csv, html (one page) or xlsx\n"
+    "                     (a workbook; needs --output)\n"
     "  -o, --output FILE  writes the report to FILE instead of standard output\n"
     "  --suggest N        up to N suggestions for each word (0 to 50)\n"
     "  --include GLOB     in folders, looks for files named so instead (repeatable)\n"
@@ -237,9 +238,14 @@ bool ParseArguments(const std::vector<std::string>& arguments, TCheckArguments& 
                 parsed.Format = TReportFormat::Json;
             } else if (value == "csv") {
                 parsed.Format = TReportFormat::Csv;
+            } else if (value == "html") {
+                parsed.Format = TReportFormat::Html;
+            } else if (value == "xlsx") {
+                parsed.Format = TReportFormat::Xlsx;
             } else {
-                console.Err << "lintor " << command << ": unknown report format \"" << value
-                            << "\" (text, json or csv)\n";
+                console.Err << "lintor " << command << ": unknown report format \"" << value << "\""
+                            << DidYouMean(value, {"text", "json", "csv", "html", "xlsx"})
+                            << " (text, json, csv, html or xlsx)\n";
                 return false;
             }
         } else if (allowFiles && name == "--max-size") {
@@ -346,6 +352,11 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
     }
     if (parsed.Files.empty()) {
         console.Err << "lintor check: no file to check (lintor check [options] FILE...)\n";
+        return 2;
+    }
+    if (parsed.Format == TReportFormat::Xlsx && parsed.Output.empty()) {
+        console.Err << "lintor check: --format xlsx writes a workbook: name its file with "
+                       "--output FILE.xlsx\n";
         return 2;
     }
     if (std::count(parsed.Files.begin(), parsed.Files.end(), "-") > 1) {
@@ -539,12 +550,25 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
         options.Format = parsed.Format;
         options.Colour = parsed.Output.empty() && parsed.Format == TReportFormat::Text &&
                          console.OutIsTerminal && !HasValue("NO_COLOR");
+        if (parsed.Format == TReportFormat::Xlsx) {
+            if (auto problem = WriteXlsxReport(parsed.Output, result, table, options);
+                !problem.empty()) {
+                console.Err << "lintor: " << parsed.Output << ": " << problem << "\n";
+                return 2;
+            }
+        }
         std::ofstream outputFile;
-        if (!parsed.Output.empty()) {
+        if (!parsed.Output.empty() && parsed.Format != TReportFormat::Xlsx) {
             outputFile.open(parsed.Output, std::ios::binary | std::ios::trunc);
+            // Without the mark spreadsheet programs take the file for their own 8-bit code page.
+            if (parsed.Format == TReportFormat::Csv) {
+                outputFile << "\xEF\xBB\xBF";
+            }
         }
         std::ostream& out = parsed.Output.empty() ? console.Out : outputFile;
-        WriteReport(out, result, table, summary, options);
+        if (parsed.Format != TReportFormat::Xlsx) {
+            WriteReport(out, result, table, summary, options);
+        }
         out.flush();
         if (!out) {
             console.Err << "lintor: " << (parsed.Output.empty() ? "standard output" : parsed.Output)

@@ -6,6 +6,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include <xlsxwriter.h>
+
 #include "core/ULTSpellerClasses.h"
 #include "lang/USegment.h"
 #include "platform/Charset.h"
@@ -291,7 +293,10 @@ private:
         if (source.size() > ReportWholeTarget) {
             sourceText += "…";
         }
-        if (Format == TReportFormat::Json) {
+        if (Format == TReportFormat::Html || Format == TReportFormat::Xlsx) {
+            context.Source = sourceText;
+            context.Id = Bounded(segment.UnitId, ReportWholeTarget);
+        } else if (Format == TReportFormat::Json) {
             context.Source = JsonString(sourceText);
             if (source.size() > ReportWholeTarget) {
                 context.Source += ", \"source_length\": " + std::to_string(source.size());
@@ -440,6 +445,159 @@ void WriteCsv(std::ostream& out, const TCheckResult& result, const std::vector<T
     }
 }
 
+std::string HtmlText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The instance's target with its word in <mark>, "…" where the window cuts it.
+std::string HtmlTarget(const TInstanceView& instance, std::size_t targetSize) {
+    std::string out = instance.CutBefore() ? "…" : "";
+    std::size_t at = 0;
+    for (auto [start, length] : instance.Marks) {
+        out += HtmlText(Utf8(instance.Text.substr(at, start - at)));
+        out += "<mark>" + HtmlText(Utf8(instance.Text.substr(start, length))) + "</mark>";
+        at = start + length;
+    }
+    out += HtmlText(Utf8(instance.Text.substr(at)));
+    if (instance.Start + instance.Text.size() < targetSize) {
+        out += "…";
+    }
+    return out;
+}
+
+// Everything the page needs is in it: no style sheet, script, font or image from elsewhere.
+const char* HtmlHead = R"(<!DOCTYPE html>
+<html lang="de">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>lintor: spelling report</title>
+<style>
+body { font: 15px/1.45 sans-serif; margin: 1.5em 2em; color: #222; }
+h1 { font-size: 1.4em; margin: 0 0 .3em; }
+h2 { font-size: 1.1em; margin: 1.6em 0 .4em; }
+.summary { color: #444; margin: 0 0 1.2em; }
+table { border-collapse: collapse; margin-bottom: .5em; }
+th, td { border: 1px solid #ccc; padding: .25em .6em; text-align: left; vertical-align: top; }
+th { background: #eee; }
+#words th { cursor: pointer; user-select: none; }
+#words th[aria-sort=ascending]::after { content: " ▲"; }
+#words th[aria-sort=descending]::after { content: " ▼"; }
+td.count { text-align: right; }
+td.text { white-space: pre-wrap; max-width: 40em; }
+mark { background: #ffd54f; color: #b00020; font-weight: bold; padding: 0 .1em; }
+.suggestions { color: #2e7d32; }
+.file { white-space: nowrap; }
+</style>
+</head>
+<body>
+<h1>Spelling report</h1>
+)";
+
+// Sorting by a click on a column head: by name in German order, or by count.
+const char* HtmlScript = R"(<script>
+(function () {
+  var table = document.getElementById("words");
+  if (!table) return;
+  var heads = table.tHead.rows[0].cells;
+  var collator = new Intl.Collator("de");
+  function sortBy(column) {
+    var head = heads[column];
+    var descending = head.getAttribute("aria-sort") === "ascending";
+    for (var i = 0; i < heads.length; i++) heads[i].removeAttribute("aria-sort");
+    head.setAttribute("aria-sort", descending ? "descending" : "ascending");
+    var body = table.tBodies[0];
+    var rows = Array.prototype.slice.call(body.rows);
+    rows.sort(function (a, b) {
+      var x = a.cells[column].getAttribute("data-key"), y = b.cells[column].getAttribute("data-key");
+      var order = head.getAttribute("data-type") === "number" ? x - y : collator.compare(x, y);
+      return descending ? -order : order;
+    });
+    rows.forEach(function (row) { body.appendChild(row); });
+  }
+  for (var i = 0; i < heads.length; i++) {
+    if (heads[i].hasAttribute("data-type")) {
+      heads[i].addEventListener("click", sortBy.bind(null, i));
+    }
+  }
+})();
+</script>
+)";
+
+void WriteHtml(std::ostream& out, const TCheckResult& result, const std::vector<TSegmentRef>& table,
+               const TRunSummary& summary, bool suggestions) {
+    TReportContexts contexts(table, TReportFormat::Html);
+    out << HtmlHead;
+    out << "<p class=\"summary\">" << HtmlText(SummaryLine(result, summary)) << "</p>\n";
+    std::vector<TWordView> views;
+    views.reserve(result.Words.size());
+    for (const auto& word : result.Words) {
+        views.push_back(contexts.ViewWord(word));
+    }
+    if (!result.Words.empty()) {
+        out << "<table id=\"words\">\n<thead><tr><th data-type=\"text\">Word</th>"
+            << "<th data-type=\"number\">Count</th>" << (suggestions ? "<th>Suggestions</th>" : "")
+            << "</tr></thead>\n<tbody>\n";
+        for (std::size_t i = 0; i < result.Words.size(); ++i) {
+            const auto& word = result.Words[i];
+            std::string spellings = Joined(views[i].Spellings, ", ");
+            out << "<tr><td data-key=\"" << HtmlText(Utf8(views[i].Spellings[0]))
+                << "\"><a href=\"#w" << i + 1 << "\">" << HtmlText(spellings) << "</a></td>"
+                << "<td class=\"count\" data-key=\"" << word.Instances.size() << "\">"
+                << word.Instances.size() << "</td>";
+            if (suggestions) {
+                out << "<td class=\"suggestions\">" << HtmlText(Joined(word.Suggestions, ", "))
+                    << "</td>";
+            }
+            out << "</tr>\n";
+        }
+        out << "</tbody>\n</table>\n";
+    }
+    for (std::size_t i = 0; i < result.Words.size(); ++i) {
+        const auto& word = result.Words[i];
+        out << "<section id=\"w" << i + 1 << "\">\n<h2>"
+            << HtmlText(Joined(views[i].Spellings, ", ")) << " (" << word.Instances.size() << ")";
+        if (!word.Suggestions.empty()) {
+            out << " <span class=\"suggestions\">→ " << HtmlText(Joined(word.Suggestions, ", "))
+                << "</span>";
+        }
+        out << "</h2>\n<table class=\"instances\">\n<tr><th>File</th><th>Line</th><th>Id</th>"
+            << "<th>Source</th><th>Target</th></tr>\n";
+        for (const auto& instance : views[i].Instances) {
+            const auto& ref = table[instance.Row];
+            const auto& segment = *ref.Segment;
+            const auto& context = contexts.Of(instance.Row);
+            out << "<tr><td class=\"file\">" << HtmlText(ref.File->Path)
+                << "</td><td class=\"count\">" << segment.Line << "</td><td>"
+                << HtmlText(context.Id) << "</td><td class=\"text\">" << HtmlText(context.Source)
+                << "</td><td class=\"text\">" << HtmlTarget(instance, segment.Target.size())
+                << "</td></tr>\n";
+        }
+        out << "</table>\n</section>\n";
+    }
+    out << HtmlScript << "</body>\n</html>\n";
+}
+
 } // namespace
 
 TRanges WordPlaces(std::u16string_view text) {
@@ -481,7 +639,105 @@ void WriteReport(std::ostream& out, const TCheckResult& result,
     case TReportFormat::Csv:
         WriteCsv(out, result, table, options.Suggestions);
         break;
+    case TReportFormat::Html:
+        WriteHtml(out, result, table, summary, options.Suggestions);
+        break;
+    case TReportFormat::Xlsx:
+        break; // a workbook is a file of its own: WriteXlsxReport
     }
+}
+
+} // namespace Lintor::Host
+
+namespace Lintor::Host {
+
+std::string WriteXlsxReport(const std::string& path, const TCheckResult& result,
+                            const std::vector<TSegmentRef>& table, const TReportOptions& options) {
+    lxw_workbook* workbook = workbook_new(path.c_str());
+    if (!workbook) {
+        return "cannot create the workbook";
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Words");
+    lxw_format* bold = workbook_add_format(workbook);
+    format_set_bold(bold);
+    lxw_format* wrapped = workbook_add_format(workbook);
+    format_set_text_wrap(wrapped);
+    format_set_align(wrapped, LXW_ALIGN_VERTICAL_TOP);
+    std::vector<const char*> headers = {"Word", "Count", "File", "Line", "Id", "Source", "Target"};
+    if (options.Suggestions) {
+        headers.push_back("Suggestions");
+    }
+    bool ok = sheet != nullptr;
+    for (std::size_t column = 0; ok && column < headers.size(); ++column) {
+        ok = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column), headers[column],
+                                    bold) == LXW_NO_ERROR;
+    }
+    TReportContexts contexts(table, TReportFormat::Xlsx);
+    lxw_row_t row = 0;
+    for (const auto& word : result.Words) {
+        if (!ok) {
+            break;
+        }
+        auto view = contexts.ViewWord(word);
+        std::string suggested = Joined(word.Suggestions, ", ");
+        for (const auto& instance : view.Instances) {
+            if (row + 1 >= LXW_ROW_MAX) {
+                ok = false;
+                break;
+            }
+            ++row;
+            const auto& ref = table[instance.Row];
+            const auto& segment = *ref.Segment;
+            const auto& context = contexts.Of(instance.Row);
+            auto spelling = instance.Spelling.empty() ? std::u16string_view(view.Spellings[0])
+                                                      : instance.Spelling;
+            std::string target = Utf8(instance.Text);
+            if (context.Long) {
+                target = (instance.CutBefore() ? "…" : "") + target +
+                         (instance.Start + instance.Text.size() < segment.Target.size() ? "…" : "");
+            }
+            ok = worksheet_write_string(sheet, row, 0, Utf8(spelling).c_str(), nullptr) ==
+                     LXW_NO_ERROR &&
+                 worksheet_write_number(sheet, row, 1, static_cast<double>(word.Instances.size()),
+                                        nullptr) == LXW_NO_ERROR &&
+                 worksheet_write_string(sheet, row, 2, ref.File->Path.c_str(), nullptr) ==
+                     LXW_NO_ERROR &&
+                 worksheet_write_number(sheet, row, 3, segment.Line, nullptr) == LXW_NO_ERROR &&
+                 worksheet_write_string(sheet, row, 4, context.Id.c_str(), nullptr) ==
+                     LXW_NO_ERROR &&
+                 worksheet_write_string(sheet, row, 5, context.Source.c_str(), wrapped) ==
+                     LXW_NO_ERROR &&
+                 worksheet_write_string(sheet, row, 6, target.c_str(), wrapped) == LXW_NO_ERROR &&
+                 (!options.Suggestions || worksheet_write_string(sheet, row, 7, suggested.c_str(),
+                                                                 nullptr) == LXW_NO_ERROR);
+            if (!ok) {
+                break;
+            }
+        }
+    }
+    if (ok) {
+        auto last = static_cast<lxw_col_t>(headers.size() - 1);
+        ok = worksheet_autofilter(sheet, 0, 0, row, last) == LXW_NO_ERROR;
+        worksheet_freeze_panes(sheet, 1, 0);
+        worksheet_set_column(sheet, 0, 0, 18, nullptr);
+        worksheet_set_column(sheet, 1, 1, 7, nullptr);
+        worksheet_set_column(sheet, 2, 2, 24, nullptr);
+        worksheet_set_column(sheet, 3, 3, 6, nullptr);
+        worksheet_set_column(sheet, 4, 4, 16, nullptr);
+        worksheet_set_column(sheet, 5, 6, 60, nullptr);
+        if (options.Suggestions) {
+            worksheet_set_column(sheet, 7, 7, 30, nullptr);
+        }
+    }
+    lxw_error closed = workbook_close(workbook);
+    if (!ok) {
+        return row + 1 >= LXW_ROW_MAX ? "more instances than a worksheet has rows"
+                                      : "cannot write the workbook";
+    }
+    if (closed != LXW_NO_ERROR) {
+        return std::string("cannot write the workbook: ") + lxw_strerror(closed);
+    }
+    return {};
 }
 
 } // namespace Lintor::Host

@@ -8,10 +8,11 @@
 
 #include "CheckRun.h"
 
-// The report of a check: the reported words with their instances, as text, JSON or CSV.
+// The report of a check: the reported words with their instances, as text, JSON, CSV, an HTML
+// page or an .xlsx workbook.
 namespace Lintor::Host {
 
-enum class TReportFormat { Text, Json, Csv };
+enum class TReportFormat { Text, Json, Csv, Html, Xlsx };
 
 // A target of up to this many UTF-16 units is printed whole with each instance; a longer one
 // only around the instance's word, this many units on either side. Sources and identifiers
@@ -23,7 +24,7 @@ inline constexpr std::size_t ReportContextUnits = 160;
 struct TReportOptions {
     TReportFormat Format = TReportFormat::Text;
     bool Colour = false;      // text only: mark words with terminal colours instead of ⟦ ⟧
-    bool Suggestions = false; // JSON and CSV: the suggestions field even when a word has none
+    bool Suggestions = false; // a suggestions field or column even where a word has none
 };
 
 struct TRunSummary {
@@ -39,6 +40,11 @@ struct TRunSummary {
 void WriteReport(std::ostream& out, const TCheckResult& result,
                  const std::vector<TSegmentRef>& table, const TRunSummary& summary,
                  const TReportOptions& options);
+
+// The workbook of the report at the path, one row per instance; an empty text when it is
+// written, else what went wrong.
+std::string WriteXlsxReport(const std::string& path, const TCheckResult& result,
+                            const std::vector<TSegmentRef>& table, const TReportOptions& options);
 
 // Where the target's words stand, as the speller sees them: (start, length) pairs in UTF-16
 // units, in order; nothing inside a tag, a placeholder, a number or an address.

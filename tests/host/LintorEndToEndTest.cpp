@@ -417,6 +417,73 @@ TEST_F(LintorEndToEndTest, SuggestionsUpToTheNumberAskedFor) {
     EXPECT_EQ(none.Out.find("suggestions"), std::string::npos) << none.Out;
 }
 
+// The page stands alone: every style and script is in it, nothing is fetched from elsewhere.
+TEST_F(LintorEndToEndTest, HtmlReportIsOneSelfContainedPage) {
+    FalseAlarmsMode();
+    auto run = Lintor("check --batch --format html --suggest 1 -o report.html '" +
+                      Data("check12.xlf") + "'");
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    std::string html = ReadAll(Folder / "report.html");
+    EXPECT_TRUE(html.starts_with("<!DOCTYPE html>")) << html.substr(0, 100);
+    for (const char* external : {"src=", "<link", "http:", "https:", "@import", "url("}) {
+        EXPECT_EQ(html.find(external), std::string::npos) << external;
+    }
+    for (const char* expected :
+         {"<p class=\"summary\">2 words reported (3 instances) in 4 segments of 1 file",
+          "<th data-type=\"text\">Word</th><th data-type=\"number\">Count</th>",
+          "<a href=\"#w1\">Dokumnet</a></td><td class=\"count\" data-key=\"2\">2</td>",
+          "<td class=\"suggestions\">Dokument</td>",
+          // Inline codes are shown as text, the word marked where it stands.
+          "Öffnen Sie das &lt;g id=&quot;1&quot;&gt;<mark>Dokumnet</mark>&lt;/g&gt;.",
+          "<td class=\"file\">", "</script>\n</body>\n</html>\n"}) {
+        EXPECT_NE(html.find(expected), std::string::npos) << expected << "\n" << html;
+    }
+}
+
+// The workbook, read back from its XML: a bold header with a filter, one row per instance.
+TEST_F(LintorEndToEndTest, XlsxReportHasAHeaderAFilterAndOneRowPerInstance) {
+    FalseAlarmsMode();
+    auto run = Lintor("check --batch --format xlsx -o report.xlsx '" + Data("check12.xlf") + "'");
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_TRUE(run.Out.empty()) << run.Out;
+    auto member = [&](const char* name) {
+        std::string command =
+            "cd '" + Folder.string() + "' && unzip -p report.xlsx " + name + " >member.xml";
+        EXPECT_EQ(std::system(command.c_str()), 0) << name;
+        return ReadAll(Folder / "member.xml");
+    };
+    std::string sheet = member("xl/worksheets/sheet1.xml");
+    std::string strings = member("xl/sharedStrings.xml");
+    EXPECT_NE(sheet.find("<dimension ref=\"A1:G4\"/>"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("<autoFilter ref=\"A1:G4\"/>"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("<c r=\"A1\" s=\"1\" t=\"s\">"), std::string::npos) << sheet;
+    // The count and the line are numbers, not text.
+    EXPECT_NE(sheet.find("<c r=\"B2\"><v>2</v></c>"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("<c r=\"D2\"><v>7</v></c>"), std::string::npos) << sheet;
+    for (const char* expected : {"<t>Word</t>", "<t>Count</t>", "<t>Target</t>", "<t>Dokumnet</t>",
+                                 "<t>Einstelungen</t>", "<t>open</t>"}) {
+        EXPECT_NE(strings.find(expected), std::string::npos) << expected << "\n" << strings;
+    }
+    std::string styles = member("xl/styles.xml");
+    EXPECT_NE(styles.find("<b/>"), std::string::npos) << styles;
+
+    auto standardOutput = Lintor("check --batch --format xlsx '" + Data("check12.xlf") + "'");
+    EXPECT_EQ(standardOutput.Status, 2);
+    EXPECT_NE(standardOutput.Err.find("name its file with --output"), std::string::npos)
+        << standardOutput.Err;
+}
+
+// Spreadsheet programs read a CSV file as UTF-8 only when it says so; a pipe gets no mark.
+TEST_F(LintorEndToEndTest, CsvFileBeginsWithAByteOrderMark) {
+    FalseAlarmsMode();
+    auto run = Lintor("check --batch --format csv -o report.csv '" + Data("check12.xlf") + "'");
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    std::string csv = ReadAll(Folder / "report.csv");
+    EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBFword,count,")) << csv.substr(0, 20);
+    auto piped = Lintor("check --batch --format csv '" + Data("check12.xlf") + "'");
+    EXPECT_TRUE(piped.Out.starts_with("word,count,")) << piped.Out.substr(0, 20);
+}
+
 TEST_F(LintorEndToEndTest, ForeignTargetLanguageIsCheckedWithANotice) {
     FalseAlarmsMode();
     auto run = Lintor("check --batch '" + Data("french.xlf") + "'");
