@@ -76,7 +76,22 @@ run_peer() {
 }
 
 run_lintor >/dev/null
+# The first report is kept as the reference (too large for the repository); later runs, after
+# changes to the check, must give it byte for byte. Remove the file to take a new one.
+reference=${LINTOR_PEER_REFERENCE:-$work/reference.json}
+if [ -f "$reference" ]; then
+  if cmp -s "$work/lintor.json" "$reference"; then
+    echo "report: identical to the reference $reference"
+  else
+    echo "report: DIFFERS from the reference $reference" >&2
+    verdict=1
+  fi
+else
+  cp "$work/lintor.json" "$reference"
+  echo "report: kept as the reference $reference"
+fi
 for c in "${commands[@]}"; do run_peer "$c" >/dev/null; done
+verdict=${verdict:-0}
 results=$work/pairs.tsv
 : >"$results"
 for ((r = 1; r <= runs; r++)); do
@@ -100,3 +115,4 @@ for i in "${!names[@]}"; do
       printf "  lintor / %-13s %.2f  (%.2f-%.2f)   lintor %.3f s, %s %.3f s\n", name, mq, q[1], q[n], ma, name, mb
     }' "$results"
 done
+exit "$verdict"
