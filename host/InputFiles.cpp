@@ -37,8 +37,9 @@ void Walk(const std::string& folder, const std::vector<std::string>& includes, T
             break;
         }
         std::error_code statError;
-        // A link to a file is read; a link to a folder is not walked (it may loop).
-        if (it->is_directory(statError) || !Matches(it->path().filename().string(), includes)) {
+        // A link to a file is read; a link to a folder is not walked (it may loop). Only
+        // regular files: a FIFO or a device found on the way could keep the run waiting.
+        if (!it->is_regular_file(statError) || !Matches(it->path().filename().string(), includes)) {
             continue;
         }
         found.push_back(it->path().string());

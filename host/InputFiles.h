@@ -15,8 +15,8 @@ struct TInputList {
 };
 
 // Operands that are no folder are taken as they are (the reader reports what is wrong with
-// them); a folder is walked down, without following links to folders, for files whose name
-// matches one of the globs (case ignored).
+// them); a folder is walked down, without following links to folders, for regular files whose
+// name matches one of the globs (case ignored).
 TInputList ExpandInputs(const std::vector<std::string>& operands,
                         const std::vector<std::string>& includes);
 

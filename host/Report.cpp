@@ -653,6 +653,8 @@ namespace Lintor::Host {
 
 std::string WriteXlsxReport(const std::string& path, const TCheckResult& result,
                             const std::vector<TSegmentRef>& table, const TReportOptions& options) {
+    // In bytes of UTF-8, so well within the limit in characters.
+    constexpr std::size_t XlsxCellLimit = 32000;
     lxw_workbook* workbook = workbook_new(path.c_str());
     if (!workbook) {
         return "cannot create the workbook";
@@ -696,8 +698,11 @@ std::string WriteXlsxReport(const std::string& path, const TCheckResult& result,
                 target = (instance.CutBefore() ? "…" : "") + target +
                          (instance.Start + instance.Text.size() < segment.Target.size() ? "…" : "");
             }
-            ok = worksheet_write_string(sheet, row, 0, Utf8(spelling).c_str(), nullptr) ==
-                     LXW_NO_ERROR &&
+            // A cell holds at most 32,767 characters; only a giant word comes near that.
+            target = Bounded(target, XlsxCellLimit);
+            ok = worksheet_write_string(sheet, row, 0,
+                                        Bounded(Utf8(spelling), XlsxCellLimit).c_str(),
+                                        nullptr) == LXW_NO_ERROR &&
                  worksheet_write_number(sheet, row, 1, static_cast<double>(word.Instances.size()),
                                         nullptr) == LXW_NO_ERROR &&
                  worksheet_write_string(sheet, row, 2, ref.File->Path.c_str(), nullptr) ==

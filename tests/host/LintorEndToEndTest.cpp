@@ -327,6 +327,9 @@ TEST_F(LintorEndToEndTest, FolderWithABrokenFileReportsTheGoodOnesAndExitsTwo) {
     fs::copy_file(Data("check.tmx"), Folder / "project" / "de" / "deeper" / "b.TMX");
     std::ofstream(Folder / "project" / "de" / "broken.po") << "msgid \"a\"\nmsgstr \"b\n";
     std::ofstream(Folder / "project" / "notes.txt") << "The document\tDas Dokumnet\n";
+    // Nothing would ever write to it: a folder's FIFO is passed over, not waited on.
+    ASSERT_EQ(std::system(("mkfifo '" + (Folder / "project" / "pipe.tsv").string() + "'").c_str()),
+              0);
     auto run = Lintor("check --batch --format csv project");
     EXPECT_EQ(run.Status, 2) << run.Err;
     ExpectInstances(run.Out, {{"Dokumnet", "2", "a.tsv", "row-1", "2"},

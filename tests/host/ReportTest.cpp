@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 
 #include "Report.h"
@@ -187,4 +188,22 @@ TEST(ReportTest, EveryFormatBoundsItsContext) {
     EXPECT_NE(csv.find(",long.tsv,id,2," + std::string(ReportWholeTarget, 's') + "…,…"),
               std::string::npos)
         << csv.substr(0, 2000);
+}
+
+// A word longer than a workbook cell holds is cut, not a failed report.
+TEST(ReportTest, XlsxCutsAWordLongerThanACell) {
+    for (std::size_t length : {std::size_t(100), std::size_t(40000)}) {
+        SCOPED_TRACE(length);
+        std::u16string word(length, u'a');
+        TBilingualFile file;
+        file.Path = "giant.tsv";
+        file.Segments.push_back({"id", 2, u"x", u"Das " + word});
+        std::vector<TSegmentRef> table = {{&file, &file.Segments[0]}};
+        TCheckResult result;
+        result.Words.push_back({word, {0}, {}});
+        result.InstanceCount = 1;
+        std::string path = testing::TempDir() + "giant.xlsx";
+        EXPECT_EQ(WriteXlsxReport(path, result, table, {TReportFormat::Xlsx, false, false}), "");
+        std::remove(path.c_str());
+    }
 }
