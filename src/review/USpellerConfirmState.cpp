@@ -1,7 +1,6 @@
 #include "review/USpellerConfirmState.h"
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,7 +21,6 @@ struct TTextOrder {
         return order != 0 ? order < 0 : a < b;
     }
 };
-using TTextSet = std::set<std::u16string, TTextOrder>;
 
 IReviewView NoView;
 
@@ -438,7 +436,7 @@ void TSpellerConfirmState::ExcludeWhere(const TWordPredicate& predicate) {
     std::optional<std::u16string> focusedText;
     if (int focused = WordListRows.FocusedRow(); focused >= 0)
         focusedText = UnknownWords.Words(focused)->Text;
-    TTextSet selection;
+    std::unordered_set<std::u16string> selection;
     for (int row = 0; row < WordListRows.RowCount(); ++row)
         if (WordListRows.Selected(row))
             selection.insert(UnknownWords.Words(row)->Text);
@@ -457,7 +455,7 @@ void TSpellerConfirmState::ExcludeWhere(const TWordPredicate& predicate) {
 
     if (UnknownWords.Count() > 0) {
         int target = -1;
-        SelectTexts(std::vector<std::u16string>(selection.begin(), selection.end()), target);
+        SelectTexts(std::vector<std::u16string>(selection.begin(), selection.end()), &target);
         if (target < 0)
             target = 0;
         if (focusedText) {
@@ -473,12 +471,12 @@ void TSpellerConfirmState::ExcludeWhere(const TWordPredicate& predicate) {
 
 void TSpellerConfirmState::AcceptWhere(const TEntryPredicate& predicate) {
     TRepaintLock lock(*this);
-    TTextSet selection;
+    std::vector<std::u16string> selection;
     std::vector<int> indices;
     for (int index = ExcludedList.Count() - 1; index >= 0; --index) {
         const TExcludedList::TEntry& entry = ExcludedList.Items(index);
         if (predicate(entry)) {
-            selection.insert(entry.Text);
+            selection.push_back(entry.Text);
             indices.push_back(index);
         }
     }
@@ -492,7 +490,7 @@ void TSpellerConfirmState::AcceptWhere(const TEntryPredicate& predicate) {
     SortUnknownWords();
     WordListRows.ClearSelection();
     int target = -1;
-    SelectTexts(std::vector<std::u16string>(selection.begin(), selection.end()), target);
+    SelectTexts(selection, &target);
     if (target < 0 && UnknownWords.Count() > 0)
         target = 0;
     if (target >= 0)
@@ -595,8 +593,7 @@ void TSpellerConfirmState::WordListViewColumnClick(int column) {
     TRepaintLock lock(*this);
     SortUnknownWords();
     WordListRows.ClearSelection();
-    int first = -1;
-    SelectTexts(selection, first);
+    SelectTexts(selection);
     if (focusedText)
         FocusRow(UnknownWords.IndexOfText(*focusedText));
 }
@@ -1124,9 +1121,10 @@ std::unordered_map<std::u16string, int> TSpellerConfirmState::RowsByText() const
     return rows;
 }
 
-void TSpellerConfirmState::SelectTexts(const std::vector<std::u16string>& texts, int& firstRow) {
+void TSpellerConfirmState::SelectTexts(const std::vector<std::u16string>& texts, int* firstRow) {
     if (texts.empty())
         return;
+    const std::u16string* firstText = nullptr;
     // A few texts are found by searching; many at once through a table of every row.
     constexpr std::size_t searchedTexts = 16;
     std::unordered_map<std::u16string, int> rows;
@@ -1143,8 +1141,11 @@ void TSpellerConfirmState::SelectTexts(const std::vector<std::u16string>& texts,
         if (row < 0)
             continue;
         WordListRows.SetSelected(row, true);
-        if (firstRow < 0)
-            firstRow = row;
+        // The first row selected is that of the first text in locale order.
+        if (firstRow && (!firstText || TTextOrder()(text, *firstText))) {
+            firstText = &text;
+            *firstRow = row;
+        }
     }
 }
 

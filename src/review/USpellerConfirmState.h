@@ -280,7 +280,9 @@ private:
     void MoveEntriesToUnknown(const std::vector<int>& indices);
     // Row of the first word with each text, as IndexOfText finds it.
     std::unordered_map<std::u16string, int> RowsByText() const;
-    void SelectTexts(const std::vector<std::u16string>& texts, int& firstRow);
+    // Selects the row of each text; FirstRow, when given, gets the row of the first text in
+    // locale order that has one.
+    void SelectTexts(const std::vector<std::u16string>& texts, int* firstRow = nullptr);
     // Sorts the unknown list in the comparer's order.
     void SortUnknownWords();
     void RowCountChanged();

@@ -387,3 +387,32 @@ TEST(WordListColumnClick, KeepsSelectionsOfFewAndOfManyWords) {
 }
 
 } // namespace
+
+namespace {
+
+// Moves that leave several words selected focus the first of them in text order, not the first
+// row: here the list is sorted by instances.
+TEST(ReviewBulkMovesFocus, FirstSelectedWordInTextOrderTakesTheFocus) {
+    TReview review({"X b b c c c a a a a"});
+    review.Run();
+    review.State.SortColumn = 2;
+    review.State.SortDescending = false;
+    review.State.WordListViewColumnClick(2);
+    ASSERT_THAT(review.Unknown(), ElementsAre("X", "b", "c", "a"));
+
+    review.Select({"a", "c"}, "");
+    review.State.ActionDiscardUpperExecute();
+    EXPECT_THAT(review.Unknown(), ElementsAre("b", "c", "a"));
+    EXPECT_THAT(review.SelectedUnknown(), ElementsAre("c", "a"));
+    EXPECT_EQ(review.FocusedUnknown(), "a");
+
+    review.State.ActionDiscardAllExecute();
+    review.SelectExcluded({"a", "c"});
+    review.State.ActionAcceptSelectionExecute();
+    EXPECT_THAT(review.Unknown(), ElementsAre("c", "a"));
+    EXPECT_THAT(review.SelectedUnknown(), ElementsAre("c", "a"));
+    EXPECT_EQ(review.FocusedUnknown(), "a");
+    review.ExpectInvariant();
+}
+
+} // namespace
