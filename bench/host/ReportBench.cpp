@@ -1,5 +1,6 @@
 // Cost of lintor's report writer: many short segments, and one long segment whose every word is
-// reported; the long case grows with its instances, not with instances times length.
+// reported, in each format written to a stream (text, JSON, CSV, HTML); the long case grows
+// with its instances, not with instances times length.
 #include <benchmark/benchmark.h>
 
 #include <ostream>
@@ -99,7 +100,7 @@ void BM_ReportShortSegments(benchmark::State& state) {
     Run(state, input, static_cast<TReportFormat>(state.range(0)));
 }
 BENCHMARK(BM_ReportShortSegments)
-    ->DenseRange(0, 2)
+    ->DenseRange(0, 3)
     ->ArgName("format")
     ->Unit(benchmark::kMillisecond);
 
@@ -108,7 +109,7 @@ void BM_ReportLongSegment(benchmark::State& state) {
     Run(state, input, static_cast<TReportFormat>(state.range(0)));
 }
 BENCHMARK(BM_ReportLongSegment)
-    ->ArgsProduct({{0, 1, 2}, {1000, 8000, 64000}})
+    ->ArgsProduct({{0, 1, 2, 3}, {1000, 8000, 64000}})
     ->ArgNames({"format", "words"})
     ->Unit(benchmark::kMillisecond);
 
