@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,16 @@ struct TBilingualSegment {
     int Line = 0;       // 1-based line of the target text in the file
     std::u16string Source;
     std::u16string Target; // inline codes rendered as tags
+    // PO: the entry's flags as the file writes them ("c-format", "fuzzy", ...).
+    std::vector<std::string> Flags{};
+    // A fuzzy PO entry, or an XLIFF target whose state says it is not translated yet.
+    bool Unfinished = false;
+    // What the speller is sent, when it differs from Source and Target (placeholders blanked,
+    // accelerators taken out); empty otherwise. TargetPlaces maps each unit of CheckedTarget,
+    // and its end, to its place in Target; empty when every place stays where it is.
+    std::u16string CheckedSource{};
+    std::u16string CheckedTarget{};
+    std::vector<std::uint32_t> TargetPlaces{};
 };
 
 struct TBilingualFile {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "CheckText.h"
 #include "platform/HostServices.h"
 
 namespace Lintor::Host {
@@ -67,8 +68,8 @@ TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
     for (std::size_t id = 0; id < table.size(); ++id) {
         const auto& segment = *table[id].Segment;
         TStopwatch watch(inPlugin);
-        module.ProcessSegment(functionIndex, nullptr, nullptr, segment.Source.c_str(),
-                              segment.Target.c_str(), static_cast<std::int32_t>(id));
+        module.ProcessSegment(functionIndex, nullptr, nullptr, CheckedSource(segment).c_str(),
+                              CheckedTarget(segment).c_str(), static_cast<std::int32_t>(id));
     }
     const TQAResultInfo* info;
     {

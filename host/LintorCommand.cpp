@@ -16,13 +16,17 @@
 
 #include "BilingualFile.h"
 #include "CheckRun.h"
+#include "CheckText.h"
 #include "InputFiles.h"
 #include "Installation.h"
 #include "NearestName.h"
 #include "PluginModule.h"
+#include "ProjectWords.h"
 #include "Report.h"
+#include "SetAside.h"
 #include "SettingsCommand.h"
 #include "Suggestions.h"
+#include "platform/CharClasses.h"
 #include "platform/Charset.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
@@ -64,6 +68,16 @@ const char* CheckUsageText =
     "  --max-size SIZE    the largest file read: 256M unless given (K, M, G; at most 1024G)\n"
     "  --timing           tells how long reading, checking, suggesting and reporting took\n"
     "  -q, --quiet        no notices, only errors\n"
+    "  --placeholders P   placeholders never checked: auto (the default: by each PO entry's\n"
+    "                     format flags, else printf, qt, brace, double-brace, percent-name),\n"
+    "                     none, or a list of printf, python, qt, brace, double-brace,\n"
+    "                     percent-name, shell, ruby\n"
+    "  --accelerator C    the accelerator marker taken out of a word when the source has one\n"
+    "                     too (repeatable; _ and & unless given; none for no marker)\n"
+    "  --skip-source-words, --no-skip-source-words\n"
+    "                     set aside words that also stand in the segment's source (on)\n"
+    "  --skip-fuzzy       leaves out fuzzy PO entries and XLIFF targets not translated yet\n"
+    "  --words FILE       words never reported: one per line, # comments (repeatable)\n"
     "  -h, --help         this text\n"
     "\n"
     "Exit status: 0 nothing reported, 1 words reported, 2 an error or a file that could not be\n"
@@ -79,9 +93,23 @@ const char* InfoUsageText =
     "  -h, --help         this text\n";
 
 const std::vector<std::string> Commands = {"check", "info", "settings", "help"};
-const std::vector<std::string> CheckOptions = {"--batch",   "--format", "--output",   "--suggest",
-                                               "--include", "--plugin", "--max-size", "--timing",
-                                               "--quiet",   "--help",   "--version"};
+const std::vector<std::string> CheckOptions = {"--batch",
+                                               "--format",
+                                               "--output",
+                                               "--suggest",
+                                               "--include",
+                                               "--plugin",
+                                               "--max-size",
+                                               "--timing",
+                                               "--quiet",
+                                               "--help",
+                                               "--version",
+                                               "--placeholders",
+                                               "--accelerator",
+                                               "--skip-source-words",
+                                               "--no-skip-source-words",
+                                               "--skip-fuzzy",
+                                               "--words"};
 const std::vector<std::string> InfoOptions = {"--plugin", "--help"};
 
 bool HasValue(const char* name) {
@@ -158,12 +186,17 @@ struct TCheckArguments {
     std::vector<std::string> Files;
     std::vector<std::string> Includes; // globs a folder is searched for
     bool Help = false;
+    TCheckTextOptions CheckText;
+    bool SkipSourceWords = true;
+    bool SkipFuzzy = false;
+    std::vector<std::string> WordFiles;
 };
 
 // Parses the common options; returns false after printing one line for a mistake.
 bool ParseArguments(const std::vector<std::string>& arguments, TCheckArguments& parsed,
                     bool allowFiles, const char* command, TConsole& console) {
     bool onlyFiles = false;
+    bool acceleratorGiven = false; // the first --accelerator replaces the default markers
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (onlyFiles || argument.empty() || argument[0] != '-' || argument == "-") {
@@ -224,6 +257,49 @@ bool ParseArguments(const std::vector<std::string>& arguments, TCheckArguments& 
                 return false;
             }
             parsed.Includes.push_back(value);
+        } else if (allowFiles && name == "--placeholders") {
+            if (!takeValue()) {
+                return false;
+            }
+            auto choice = ParsePlaceholderChoice(value);
+            if (!choice) {
+                console.Err << "lintor " << command << ": --placeholders takes auto, none or a "
+                            << "list of " << PlaceholderNames() << ", not \"" << value << "\"\n";
+                return false;
+            }
+            parsed.CheckText.Placeholders = *choice;
+        } else if (allowFiles && name == "--accelerator") {
+            if (!takeValue()) {
+                return false;
+            }
+            std::u16string marker = Lintor::Platform::Utf8ToUtf16(value);
+            if (value == "none") {
+                parsed.CheckText.Accelerators.clear();
+                acceleratorGiven = true;
+            } else if (marker.size() == 1 && !Lintor::Platform::IsLetterOrDigit(marker[0]) &&
+                       marker[0] > u' ') {
+                if (!acceleratorGiven) {
+                    parsed.CheckText.Accelerators.clear();
+                    acceleratorGiven = true;
+                }
+                parsed.CheckText.Accelerators += marker;
+            } else {
+                console.Err << "lintor " << command << ": --accelerator takes one character "
+                            << "that is no letter or digit (such as & or _), or none, not \""
+                            << value << "\"\n";
+                return false;
+            }
+        } else if (allowFiles && name == "--skip-source-words") {
+            parsed.SkipSourceWords = true;
+        } else if (allowFiles && name == "--no-skip-source-words") {
+            parsed.SkipSourceWords = false;
+        } else if (allowFiles && name == "--skip-fuzzy") {
+            parsed.SkipFuzzy = true;
+        } else if (allowFiles && name == "--words") {
+            if (!takeValue()) {
+                return false;
+            }
+            parsed.WordFiles.push_back(value);
         } else if (allowFiles && (name == "--quiet" || name == "-q")) {
             parsed.Quiet = true;
         } else if (allowFiles && name == "--timing") {
@@ -395,6 +471,27 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
     if (files.empty()) {
         return 2;
     }
+    TProjectWords projectWords;
+    for (const auto& path : parsed.WordFiles) {
+        try {
+            for (const auto& word : ReadWordFile(path)) {
+                projectWords.Add(word);
+            }
+        } catch (const TReadError& error) {
+            console.Err << "lintor: " << error.what() << "\n";
+            return 2;
+        }
+    }
+    std::size_t unfinished = 0;
+    for (auto& file : files) {
+        if (parsed.SkipFuzzy) {
+            unfinished += static_cast<std::size_t>(std::erase_if(
+                file.Segments, [](const auto& segment) { return segment.Unfinished; }));
+        }
+        for (auto& segment : file.Segments) {
+            PrepareForCheck(segment, parsed.CheckText);
+        }
+    }
     for (const auto& file : files) {
         for (const auto& language : file.TargetLanguages) {
             if (!parsed.Quiet && !IsGermanLanguage(language)) {
@@ -471,6 +568,7 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
         summary.Files = files.size();
         summary.Failed = failed;
         summary.Segments = table.size();
+        summary.Unfinished = unfinished;
         for (const auto& file : files) {
             summary.Skipped += file.Skipped;
         }
@@ -513,6 +611,9 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
                         << (result.StrayResults == 1 ? " result" : " results")
                         << " for segments it was never sent; they are left out\n";
         }
+        auto aside = SetAside(result, table, {parsed.SkipSourceWords, &projectWords});
+        summary.SourceWordsSetAside = aside.SourceWords;
+        summary.ProjectWordsSetAside = aside.ProjectWords;
 
         double suggestSeconds = 0;
         if (parsed.Suggest > 0 && !result.Words.empty()) {

@@ -79,6 +79,7 @@ struct TPoEntry {
     std::vector<TPoMessage> Strings; // msgstr, or msgstr[0], msgstr[1], ...
     bool Plural = false;
     int Line = 0;
+    std::vector<std::string> Flags; // from "#," lines
 };
 
 class TPoParser {
@@ -122,6 +123,23 @@ private:
         Entries.push_back(std::move(Entry));
         Entry = {};
         Current = nullptr;
+    }
+
+    void ReadFlags(std::string_view flags) {
+        while (!flags.empty()) {
+            auto comma = flags.find(',');
+            auto flag = flags.substr(0, comma);
+            while (!flag.empty() && std::isspace(static_cast<unsigned char>(flag.front()))) {
+                flag.remove_prefix(1);
+            }
+            while (!flag.empty() && std::isspace(static_cast<unsigned char>(flag.back()))) {
+                flag.remove_suffix(1);
+            }
+            if (!flag.empty()) {
+                Entry.Flags.emplace_back(flag);
+            }
+            flags = comma == std::string_view::npos ? std::string_view() : flags.substr(comma + 1);
+        }
     }
 
     // Appends one quoted string (with C escapes) that starts at the position.
@@ -179,6 +197,9 @@ private:
             // next entry.
             if (!Entry.Strings.empty()) {
                 Flush();
+            }
+            if (line.size() > 1 && line[1] == ',') {
+                ReadFlags(line.substr(2));
             }
             return;
         }
@@ -376,6 +397,9 @@ TBilingualFile ReadPoFile(const std::string& path, std::string_view text) {
             const auto& source = form > 0 && entry.IdPlural ? *entry.IdPlural : *entry.Id;
             segment.Source = decode(source.Text, source.Line);
             segment.Target = decode(target.Text, target.Line);
+            segment.Flags = entry.Flags;
+            segment.Unfinished =
+                std::find(entry.Flags.begin(), entry.Flags.end(), "fuzzy") != entry.Flags.end();
             file.Segments.push_back(std::move(segment));
         }
     }

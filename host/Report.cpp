@@ -8,6 +8,7 @@
 
 #include <xlsxwriter.h>
 
+#include "CheckText.h"
 #include "core/ULTSpellerClasses.h"
 #include "lang/USegment.h"
 #include "platform/Charset.h"
@@ -169,6 +170,21 @@ std::string SummaryLine(const TCheckResult& result, const TRunSummary& summary) 
         line += "; " + std::to_string(summary.Failed) + " " +
                 Plural(summary.Failed, "file", "files") + " could not be read";
     }
+    if (summary.Unfinished > 0) {
+        line += "; " + std::to_string(summary.Unfinished) + " unfinished (--skip-fuzzy) left out";
+    }
+    if (std::size_t aside = summary.SourceWordsSetAside + summary.ProjectWordsSetAside; aside > 0) {
+        std::string parts;
+        if (summary.SourceWordsSetAside > 0) {
+            parts = std::to_string(summary.SourceWordsSetAside) + " also in their source";
+        }
+        if (summary.ProjectWordsSetAside > 0) {
+            parts += (parts.empty() ? "" : ", ") + std::to_string(summary.ProjectWordsSetAside) +
+                     " of project words";
+        }
+        line += "; " + std::to_string(aside) + " " + Plural(aside, "instance", "instances") +
+                " set aside (" + parts + ")";
+    }
     if (summary.OnlyRemembered) {
         line += "; misspellings mode: only remembered misspellings were reported";
     }
@@ -275,15 +291,26 @@ private:
         if (place) {
             view.Marks.emplace_back(place->first - start, place->second);
             view.Spelling = std::u16string_view(target).substr(place->first, place->second);
+            if (const auto& places = Table[row].Segment->TargetPlaces; !places.empty()) {
+                // Without the accelerator marker, as the speller saw it.
+                auto first = std::lower_bound(places.begin(), places.end(), place->first);
+                auto last = std::lower_bound(first, places.end(), place->first + place->second);
+                view.Spelling = std::u16string_view(Table[row].Segment->CheckedTarget)
+                                    .substr(static_cast<std::size_t>(first - places.begin()),
+                                            static_cast<std::size_t>(last - first));
+            }
         }
         return view;
     }
 
     void Build(const TBilingualSegment& segment, TSegmentContext& context) const {
-        std::u16string_view target = segment.Target;
-        context.Long = target.size() > ReportWholeTarget;
-        for (auto [start, length] : WordPlaces(target)) {
-            context.Places[WordKey(target.substr(start, length))].emplace_back(start, length);
+        context.Long = segment.Target.size() > ReportWholeTarget;
+        // The words as the speller saw them, placed in the target as the file writes it.
+        std::u16string_view checked = CheckedTarget(segment);
+        for (auto [start, length] : WordPlaces(checked)) {
+            std::size_t first = TargetPlace(segment, start);
+            context.Places[WordKey(checked.substr(start, length))].emplace_back(
+                first, TargetPlace(segment, start + length) - first);
         }
         if (Format == TReportFormat::Text) {
             return; // the text report shows neither source nor full identifier
@@ -416,7 +443,18 @@ void WriteJson(std::ostream& out, const TCheckResult& result, const std::vector<
     out << "  \"summary\": {\"files\": " << summary.Files << ", \"segments\": " << summary.Segments
         << ", \"skipped\": " << summary.Skipped << ", \"failed\": " << summary.Failed
         << ", \"words\": " << result.Words.size() << ", \"instances\": " << result.InstanceCount
-        << ", \"only_remembered\": " << (summary.OnlyRemembered ? "true" : "false") << "}\n}\n";
+        << ", \"only_remembered\": " << (summary.OnlyRemembered ? "true" : "false");
+    // Only when there are any, so that a check without those options reads as before.
+    if (summary.Unfinished > 0) {
+        out << ", \"unfinished\": " << summary.Unfinished;
+    }
+    if (summary.SourceWordsSetAside > 0) {
+        out << ", \"set_aside_source_words\": " << summary.SourceWordsSetAside;
+    }
+    if (summary.ProjectWordsSetAside > 0) {
+        out << ", \"set_aside_project_words\": " << summary.ProjectWordsSetAside;
+    }
+    out << "}\n}\n";
 }
 
 void WriteCsv(std::ostream& out, const TCheckResult& result, const std::vector<TSegmentRef>& table,

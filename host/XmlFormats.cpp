@@ -214,8 +214,8 @@ struct TReaderContext {
     const TLineIndex& Lines;
     TInlineRenderer Renderer;
 
-    void AddSegment(std::string unitId, const pugi::xml_node& source,
-                    const pugi::xml_node& target) {
+    void AddSegment(std::string unitId, const pugi::xml_node& source, const pugi::xml_node& target,
+                    bool unfinished = false) {
         if (!target) {
             ++File.Skipped;
             return;
@@ -227,6 +227,7 @@ struct TReaderContext {
             return;
         }
         segment.UnitId = std::move(unitId);
+        segment.Unfinished = unfinished;
         segment.Line = Lines.LineOf(static_cast<std::size_t>(target.offset_debug()));
         if (source) {
             segment.Source = Renderer.Render(source);
@@ -254,6 +255,11 @@ template <typename TVisit> void ForEachElement(const pugi::xml_node& root, TVisi
     }
 }
 
+// translate="no": the unit, or every unit of the group or file, stays as its source has it.
+bool IsUntranslatable(const pugi::xml_node& element) {
+    return std::string_view(element.attribute("translate").value()) == "no";
+}
+
 void ReadXliff12(TReaderContext& context, const pugi::xml_node& root) {
     ForEachElement(root, [&](const pugi::xml_node& element) {
         auto name = LocalName(element);
@@ -261,12 +267,17 @@ void ReadXliff12(TReaderContext& context, const pugi::xml_node& root) {
             AddLanguage(context.File, element.attribute("target-language").value());
             return true;
         }
+        if (IsUntranslatable(element)) {
+            return false; // a group's translate="no" holds for every unit in it
+        }
         if (name == "trans-unit") {
             auto target = Child(element, "target");
             if (target) {
                 AddLanguage(context.File, Attribute(target, "lang"));
             }
-            context.AddSegment(element.attribute("id").value(), Child(element, "source"), target);
+            std::string_view state = target.attribute("state").value();
+            context.AddSegment(element.attribute("id").value(), Child(element, "source"), target,
+                               state == "needs-translation" || state == "new");
             return false;
         }
         return true;
@@ -276,6 +287,9 @@ void ReadXliff12(TReaderContext& context, const pugi::xml_node& root) {
 void ReadXliff20(TReaderContext& context, const pugi::xml_node& root) {
     AddLanguage(context.File, root.attribute("trgLang").value());
     ForEachElement(root, [&](const pugi::xml_node& element) {
+        if (IsUntranslatable(element)) {
+            return false;
+        }
         if (LocalName(element) != "unit") {
             return true;
         }
@@ -302,7 +316,8 @@ void ReadXliff20(TReaderContext& context, const pugi::xml_node& root) {
             if (target) {
                 AddLanguage(context.File, Attribute(target, "lang"));
             }
-            context.AddSegment(id, Child(child, "source"), target);
+            context.AddSegment(id, Child(child, "source"), target,
+                               std::string_view(child.attribute("state").value()) == "initial");
         }
         return false;
     });

@@ -487,6 +487,127 @@ TEST_F(LintorEndToEndTest, CsvFileBeginsWithAByteOrderMark) {
     EXPECT_TRUE(piped.Out.starts_with("word,count,")) << piped.Out.substr(0, 20);
 }
 
+TEST_F(LintorEndToEndTest, PlaceholdersByFormatFlagsAreNeverReportedButTheirNeighboursAre) {
+    FalseAlarmsMode();
+    auto run = Lintor("check --batch --format json '" + Data("formats.po") + "'");
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    // %5.2f%% ferttig: the word behind a placeholder; "# Dateinen" inside an ICU plural.
+    EXPECT_NE(run.Out.find("\"word\": \"ferttig\""), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("\"target\": \"%d Dateien, %5.2f%% ferttig\", \"marks\": [[20, 7]]"),
+              std::string::npos)
+        << run.Out;
+    EXPECT_NE(run.Out.find("\"marks\": [[35, 8]]"), std::string::npos) << run.Out; // Dateinen
+    for (const char* piece :
+         {"sNummer", "lu", "count", "user", "plural", "other", "limit", "minutes", "name", "L2"}) {
+        EXPECT_EQ(run.Out.find("\"word\": \"" + std::string(piece) + "\""), std::string::npos)
+            << piece;
+    }
+    EXPECT_NE(run.Out.find("\"words\": 2, \"instances\": 2,"), std::string::npos);
+
+    auto none = Lintor("check --batch --format csv --placeholders none --no-skip-source-words '" +
+                       Data("formats.po") + "'");
+    EXPECT_NE(none.Out.find("\nsNummer,"), std::string::npos) << none.Out;
+    EXPECT_NE(none.Out.find("\nlu,"), std::string::npos) << none.Out;
+    EXPECT_NE(none.Out.find("\nminutes,"), std::string::npos) << none.Out;
+
+    // One list for every entry: only Qt placeholders, so %lu leaves "lu" behind.
+    auto qt = Lintor("check --batch --format csv --placeholders qt --no-skip-source-words '" +
+                     Data("formats.po") + "'");
+    EXPECT_NE(qt.Out.find("\nlu,"), std::string::npos) << qt.Out;
+    EXPECT_EQ(qt.Out.find("\nL2,"), std::string::npos) << qt.Out;
+}
+
+TEST_F(LintorEndToEndTest, AcceleratorsAreTakenOutOfTheWordAndMarksStayInTheText) {
+    FalseAlarmsMode();
+    auto run = Lintor("check --batch '" + Data("accelerators.po") + "'");
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    auto lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 5u) << run.Out;
+    EXPECT_EQ(lines[0], "Dattei (1)");
+    EXPECT_TRUE(lines[1].ends_with("[_File]  _⟦Dattei⟧")) << lines[1];
+    EXPECT_EQ(lines[2], "Öfnen (1)");
+    EXPECT_TRUE(lines[3].ends_with("[_Open]  ⟦Ö_fnen⟧")) << lines[3];
+    EXPECT_EQ(run.Out.find("infügen"), std::string::npos); // E&infügen is Einfügen
+    EXPECT_EQ(run.Out.find("max"), std::string::npos);     // max_size copied from the source
+
+    auto json = Lintor("check --batch --format json '" + Data("accelerators.po") + "'");
+    EXPECT_NE(json.Out.find("\"target\": \"Ö_fnen\", \"marks\": [[0, 6]]"), std::string::npos)
+        << json.Out;
+
+    // Without accelerators the words with a marker hold punctuation and are never checked,
+    // and E&infügen leaves "infügen".
+    auto off = Lintor("check --batch --accelerator none '" + Data("accelerators.po") + "'");
+    EXPECT_EQ(off.Out.find("Dattei"), std::string::npos) << off.Out;
+    EXPECT_NE(off.Out.find("infügen (1)"), std::string::npos) << off.Out;
+    // Only the one marker named.
+    auto qtOnly = Lintor("check --batch --accelerator '&' '" + Data("accelerators.po") + "'");
+    EXPECT_EQ(qtOnly.Out.find("Dattei"), std::string::npos) << qtOnly.Out;
+    EXPECT_EQ(qtOnly.Out.find("infügen"), std::string::npos) << qtOnly.Out;
+    for (const char* wrong :
+         {"--accelerator ab", "--accelerator x", "--accelerator ''", "--placeholders c-format"}) {
+        auto error =
+            Lintor(std::string("check --batch ") + wrong + " '" + Data("accelerators.po") + "'");
+        EXPECT_EQ(error.Status, 2) << wrong;
+        EXPECT_EQ(Lines(error.Err).size(), 1u) << error.Err;
+    }
+}
+
+TEST_F(LintorEndToEndTest, SourceWordsUntranslatableUnitsAndUnfinishedTargets) {
+    FalseAlarmsMode();
+    auto run = Lintor("check --batch '" + Data("fuzzy.po") + "'");
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_EQ(run.Out.find("git ("), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Out.find("branch ("), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("dokumnet (1)"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("; 3 instances set aside (3 also in their source)"), std::string::npos)
+        << run.Out;
+    auto all = Lintor("check --batch --no-skip-source-words --skip-source-words "
+                      "--no-skip-source-words '" +
+                      Data("fuzzy.po") + "'");
+    EXPECT_NE(all.Out.find("branch (1)"), std::string::npos) << all.Out;
+    EXPECT_EQ(all.Out.find("set aside"), std::string::npos) << all.Out;
+
+    auto fuzzy = Lintor("check --batch --skip-fuzzy '" + Data("fuzzy.po") + "'");
+    EXPECT_EQ(fuzzy.Out.find("Gespeichrt"), std::string::npos) << fuzzy.Out;
+    EXPECT_NE(fuzzy.Out.find("in 1 segment of 1 file; 1 unfinished (--skip-fuzzy) left out"),
+              std::string::npos)
+        << fuzzy.Out;
+    EXPECT_NE(run.Out.find("Gespeichrt (1)"), std::string::npos) << run.Out;
+
+    for (const char* file : {"states.xlf", "states20.xlf"}) {
+        SCOPED_TRACE(file);
+        auto xliff = Lintor("check --batch --format csv '" + Data(file) + "'");
+        EXPECT_EQ(xliff.Out.find("Frobnizr"), std::string::npos) << xliff.Out;
+        EXPECT_EQ(xliff.Out.find("xyzzy"), std::string::npos) << xliff.Out;
+        EXPECT_NE(xliff.Out.find("\nDokumnet,"), std::string::npos) << xliff.Out;
+        EXPECT_NE(xliff.Out.find("\nOrdnr,"), std::string::npos) << xliff.Out;
+        auto finished = Lintor("check --batch --skip-fuzzy --format csv '" + Data(file) + "'");
+        EXPECT_NE(finished.Out.find("\nDokumnet,"), std::string::npos) << finished.Out;
+        EXPECT_EQ(finished.Out.find("Ordnr"), std::string::npos) << finished.Out;
+        EXPECT_EQ(finished.Out.find("Einstelungen"), std::string::npos) << finished.Out;
+    }
+}
+
+TEST_F(LintorEndToEndTest, ProjectWordsAreNeverReported) {
+    FalseAlarmsMode();
+    std::ofstream(Folder / "names.tsv") << "source\ttarget\n"
+                                        << "Open\tFrobnizr und Kelvo öfnen\n";
+    std::ofstream(Folder / "more.dic") << "öfnen\n";
+    auto run = Lintor("check --batch --words '" + Data("project.dic") + "' names.tsv");
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_EQ(run.Out.find("Frobnizr ("), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Out.find("Kelvo ("), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("öfnen (1)"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("2 instances set aside (2 of project words)"), std::string::npos)
+        << run.Out;
+    auto both =
+        Lintor("check --batch --words '" + Data("project.dic") + "' --words more.dic names.tsv");
+    EXPECT_EQ(both.Status, 0) << both.Out;
+    auto missing = Lintor("check --batch --words nowhere.dic names.tsv");
+    EXPECT_EQ(missing.Status, 2);
+    EXPECT_NE(missing.Err.find("nowhere.dic"), std::string::npos) << missing.Err;
+}
+
 TEST_F(LintorEndToEndTest, ForeignTargetLanguageIsCheckedWithANotice) {
     FalseAlarmsMode();
     auto run = Lintor("check --batch '" + Data("french.xlf") + "'");

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "Accelerators.h"
+#include "BilingualFile.h"
+#include "Placeholders.h"
+
+// The texts the speller is sent for a segment: placeholders blanked, so that they are never
+// checked and still part words ("%sNummer" checks "Nummer"), and accelerator markers taken
+// out of their words ("E&infügen" is checked as "Einfügen").
+namespace Lintor::Host {
+
+struct TCheckTextOptions {
+    TPlaceholderChoice Placeholders;
+    std::u16string Accelerators{DefaultAccelerators}; // empty: none
+};
+
+// Sets the segment's CheckedSource, CheckedTarget and TargetPlaces.
+void PrepareForCheck(TBilingualSegment& segment, const TCheckTextOptions& options);
+
+// What the speller is sent.
+const std::u16string& CheckedSource(const TBilingualSegment& segment);
+const std::u16string& CheckedTarget(const TBilingualSegment& segment);
+
+// The place in Target of a place (or the end of a range) in CheckedTarget.
+std::size_t TargetPlace(const TBilingualSegment& segment, std::size_t checkedPlace);
+
+} // namespace Lintor::Host

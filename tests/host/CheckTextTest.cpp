@@ -1,0 +1,232 @@
+// Placeholders, accelerators and the texts the speller is sent, with the places of its words
+// in the texts as the files write them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Accelerators.h"
+#include "BilingualFile.h"
+#include "CheckText.h"
+#include "Placeholders.h"
+#include "ProjectWords.h"
+#include "SetAside.h"
+#include "platform/Charset.h"
+
+namespace {
+
+using namespace Lintor::Host;
+using Lintor::Platform::Utf16ToUtf8;
+using Lintor::Platform::Utf8ToUtf16;
+
+// The placeholders of a text, each as it stands there, joined by "|".
+std::string Found(const std::string& text, TSyntaxes syntaxes) {
+    std::u16string wide = Utf8ToUtf16(text);
+    std::string joined;
+    for (auto [start, length] : FindPlaceholders(wide, syntaxes)) {
+        joined += (joined.empty() ? "" : "|") + Utf16ToUtf8(wide.substr(start, length));
+    }
+    return joined;
+}
+
+TEST(Placeholders, EachSyntaxFindsItsOwnAndLeavesGermanAlone) {
+    const TSyntaxes c{psPrintf, true};
+    const TSyntaxes defaults{DefaultPlaceholders, false};
+    struct TCase {
+        const char* Text;
+        TSyntaxes Syntaxes;
+        const char* Expected;
+    } cases[] = {
+        {"%sNummer von %lu Einträgen", c, "%s|%lu"},
+        {"%1$s hat %2$-5.2f%% und %<PRIu64> Bytes", c, "%1$s|%2$-5.2f|%%|%<PRIu64>"},
+        {"%zu Dateien, %hhd, %lld, %I64d", c, "%zu|%hhd|%lld|%I64d"},
+        {"50 % der Nutzer", c, "% d"},         // a blank flag is a flag in a C format
+        {"50 % der Nutzer", defaults, ""},     // but not in text whose format is unknown
+        {"100 %ige Sicherheit", c, "%i"},      // a C format writes it %%ige
+        {"100 %ige Sicherheit", defaults, ""}, // a lower-case letter follows: German
+        {"%sNummer", defaults, "%s"},          // an upper-case one: a placeholder
+        {"%", c, ""},
+        {"%5", c, ""},
+        {"%(count)d neue für %(user)s", {psPython, true}, "%(count)d|%(user)s"},
+        {"Anzahl %(count)", {psPython, true}, ""}, // no conversion after the name
+        {"%1 von %L2, %99 und %100", {psQt, true}, "%1|%L2|%99|%10"},
+        {"%0 und %n Dateien", {psQt, true}, "%n"},
+        {"%n Dateien", {psQt, false}, ""},
+        {"{0} und {name} und {0:N2}, {1,-10} {name!r} {0,number,#.##}",
+         {psBrace, false},
+         "{0}|{name}|{0:N2}|{1,-10}|{name!r}|{0,number,#.##}"},
+        {"{} und { } und {Datei Ordner}", {psBrace, false}, ""},
+        {"{n, select, other {Dateien}}", {psBrace, false}, "{n, select,|other {|}|}"},
+        {"{n, plural, offset:1 =0 {keine} one {# Datei} other {{n} Dateien}}",
+         {psBrace, false},
+         "{n, plural, offset:1|=0 {|}|one {|}|other {|{n}|}|}"},
+        {"{n, select, other {offen}", {psBrace, false}, "{offen}"}, // unclosed: no ICU argument
+        {"{{ limit }} und {{user.name|upper}} und {{ }}",
+         {psDoubleBrace, false},
+         "{{ limit }}|{{user.name|upper}}"},
+        {"%minutes% Minuten, %a.b-c% und 5% bis 10%", {psPercentName, false}, "%minutes%|%a.b-c%"},
+        {"$HOME und ${PATH} und $5 und ${}", {psShell, true}, "$HOME|${PATH}"},
+        {"%{name} und %<count>d", {psRuby, true}, "%{name}|%<count>d"},
+        {"%s und {0}", {0, false}, ""},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(Found(test.Text, test.Syntaxes), test.Expected) << test.Text;
+    }
+}
+
+TEST(Placeholders, TagsAreNeverEntered) {
+    std::u16string text = u"<a href=\"%s\">%s</a>";
+    auto found = FindPlaceholders(text, {psPrintf, true}, {{0, 13}, {15, 4}});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], (std::pair<std::size_t, std::size_t>{13, 2}));
+}
+
+TEST(Placeholders, FormatFlagsChooseTheSyntaxes) {
+    const TPlaceholderChoice automatic;
+    struct TCase {
+        std::vector<std::string> Flags;
+        std::uint32_t Bits;
+        bool Strict;
+    } cases[] = {
+        {{}, DefaultPlaceholders, false},
+        {{"fuzzy"}, DefaultPlaceholders, false},
+        {{"c-format"}, psPrintf, true},
+        {{"fuzzy", "python-format"}, psPython | psPrintf, true},
+        {{"python-brace-format"}, psBrace, true},
+        {{"qt-format", "c-format"}, psQt | psPrintf, true},
+        {{"kde-format"}, psQt, true},
+        {{"csharp-format"}, psBrace, true},
+        {{"java-format"}, psBrace, true},
+        {{"javascript-format"}, psPrintf, true},
+        {{"sh-format"}, psShell, true},
+        {{"no-c-format"}, DefaultPlaceholders & ~psPrintf, false},
+        {{"lisp-format"}, DefaultPlaceholders, false}, // a format without a syntax here
+    };
+    for (const auto& test : cases) {
+        auto syntaxes = SyntaxesFor(test.Flags, automatic);
+        EXPECT_EQ(syntaxes.Bits, test.Bits) << ::testing::PrintToString(test.Flags);
+        EXPECT_EQ(syntaxes.Strict, test.Strict) << ::testing::PrintToString(test.Flags);
+    }
+    auto none = ParsePlaceholderChoice("none");
+    ASSERT_TRUE(none);
+    EXPECT_EQ(SyntaxesFor({"c-format"}, *none).Bits, 0u);
+    auto list = ParsePlaceholderChoice("qt,double-brace");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(SyntaxesFor({"c-format"}, *list).Bits, std::uint32_t(psQt | psDoubleBrace));
+    for (const char* wrong : {"", "c", "qt,", ",qt", "Qt", "printf qt"}) {
+        EXPECT_FALSE(ParsePlaceholderChoice(wrong)) << wrong;
+    }
+}
+
+TEST(Accelerators, MarkerOnlyWhereTheSourceHasOneAndTheTargetExactlyOne) {
+    struct TCase {
+        const char16_t* Source;
+        const char16_t* Target;
+        char16_t Marker;
+        int Expected; // -1: none
+    } cases[] = {
+        {u"_File", u"_Dattei", u'_', 0},
+        {u"_Open", u"Ö_fnen", u'_', 1},
+        {u"&Paste", u"E&infügen", u'&', 1},
+        {u"Paste", u"E&infügen", u'&', -1},             // the source has no marker
+        {u"&Paste", u"Einfügen", u'&', -1},             // the target has none
+        {u"_Save _as", u"_Speichern _unter", u'_', -1}, // two are no accelerator
+        {u"&Save", u"Tom && Jerry &speichern", u'&', 13},
+        {u"&Save", u"Tom &amp; &Jerry", u'&', 10},
+        {u"&Save", u"Speichern &", u'&', -1},               // no letter follows
+        {u"Set max_size", u"max_size festlegen", u'_', -1}, // copied from the source
+        {u"AT&T", u"AT&T", u'&', -1},
+    };
+    for (const auto& test : cases) {
+        auto found = FindAccelerator(test.Source, test.Target, test.Marker);
+        EXPECT_EQ(found ? static_cast<int>(*found) : -1, test.Expected) << Utf16ToUtf8(test.Target);
+    }
+}
+
+TEST(CheckText, SpellerGetsBlanksAndWordsWithoutMarkersAndPlacesMapBack) {
+    TBilingualSegment segment;
+    segment.Source = u"%sNumber of _files";
+    segment.Target = u"%sNummer der _Datteien";
+    segment.Flags = {"c-format"};
+    PrepareForCheck(segment, {});
+    EXPECT_EQ(CheckedTarget(segment), u"  Nummer der Datteien");
+    EXPECT_EQ(CheckedSource(segment), u"  Number of files");
+    // "Datteien" at 13..21 of the checked text stands at 14..22 in the target.
+    EXPECT_EQ(TargetPlace(segment, 2), 2u);
+    EXPECT_EQ(TargetPlace(segment, 12), 12u);
+    EXPECT_EQ(TargetPlace(segment, 13), 14u);
+    EXPECT_EQ(TargetPlace(segment, 21), 22u);
+
+    TBilingualSegment plain;
+    plain.Source = u"File";
+    plain.Target = u"Datei";
+    PrepareForCheck(plain, {});
+    EXPECT_EQ(&CheckedTarget(plain), &plain.Target); // nothing to change, nothing copied
+    EXPECT_EQ(TargetPlace(plain, 3), 3u);
+
+    TBilingualSegment none = segment;
+    PrepareForCheck(none, {{false, 0}, u""});
+    EXPECT_EQ(CheckedTarget(none), none.Target);
+}
+
+TEST(SetAside, SourceWordsInAnyCaseAndProjectWords) {
+    std::vector<TBilingualSegment> segments(2);
+    segments[0].Source = u"Run Git commit";
+    segments[0].Target = u"git commit ausführen";
+    segments[1].Source = u"Save";
+    segments[1].Target = u"git speichern";
+    TBilingualFile file;
+    std::vector<TSegmentRef> table{{&file, &segments[0]}, {&file, &segments[1]}};
+    auto result = [] {
+        TCheckResult check;
+        check.Words = {{u"git", {0, 1}, {}}, {u"commit", {0}, {}}, {u"lintor", {1}, {}}};
+        check.InstanceCount = 4;
+        return check;
+    };
+
+    auto withSource = result();
+    auto counts = SetAside(withSource, table, {true, nullptr});
+    EXPECT_EQ(counts.SourceWords, 2u);
+    ASSERT_EQ(withSource.Words.size(), 2u);
+    EXPECT_EQ(withSource.Words[0].Word, u"git");
+    EXPECT_EQ(withSource.Words[0].Instances, std::vector<std::size_t>{1}); // not in "Save"
+    EXPECT_EQ(withSource.InstanceCount, 2u);
+
+    TProjectWords project;
+    project.Add(u"lintor");
+    auto withWords = result();
+    counts = SetAside(withWords, table, {false, &project});
+    EXPECT_EQ(counts.ProjectWords, 1u);
+    EXPECT_EQ(withWords.Words.size(), 2u);
+    EXPECT_EQ(withWords.InstanceCount, 3u);
+
+    auto untouched = result();
+    counts = SetAside(untouched, table, {false, nullptr});
+    EXPECT_EQ(untouched.Words.size(), 3u);
+    EXPECT_EQ(untouched.InstanceCount, 4u);
+}
+
+TEST(ProjectWords, WordFileInTheFormatOfPersonalDictionaries) {
+    std::string path = ::testing::TempDir() + "/project-words.dic";
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("\xEF\xBB\xBF# names\r\nFrobnizr\r\n\n  Kelvo/Lintor  \n*Verbotn\nMüller", file);
+        std::fclose(file);
+    }
+    EXPECT_EQ(ReadWordFile(path), (std::vector<std::u16string>{u"Frobnizr", u"Kelvo", u"Müller"}));
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fputs("gut\n\xFF\xFE\n", file);
+        std::fclose(file);
+    }
+    try {
+        ReadWordFile(path);
+        ADD_FAILURE() << "no error for a file that is not UTF-8";
+    } catch (const TReadError& error) {
+        EXPECT_EQ(error.Line, 2);
+    }
+    EXPECT_THROW(ReadWordFile(path + ".missing"), TReadError);
+}
+
+} // namespace
