@@ -237,14 +237,14 @@ int RunSettingsCommand(const std::vector<std::string>& arguments, std::ostream& 
                 << " mode; add --clear-words to drop them\n";
             return 2;
         }
-        if (!WriteSettingsFile(settings.FileName, newMode, newOptions)) {
-            err << "lintor settings: " << settings.FileName << ": cannot write the settings file\n";
-            return 2;
-        }
-        if (clearWords && !Platform::ReplaceFile(settings.FileName + WordListSuffix,
-                                                 EncodeWordList(std::vector<std::u16string>{}))) {
-            err << "lintor settings: " << settings.FileName << WordListSuffix
-                << ": cannot write the word list\n";
+        // The record and the list change together, or neither does.
+        const std::vector<std::u16string> noWords;
+        if (!WriteSettingsFiles(settings.FileName, newMode, newOptions,
+                                clearWords ? &noWords : nullptr)) {
+            err << "lintor settings: " << settings.FileName
+                << (clearWords ? ": cannot write the settings file and the word list"
+                               : ": cannot write the settings file")
+                << "; nothing was changed\n";
             return 2;
         }
         settings = ReadStoredSettings();

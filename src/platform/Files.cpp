@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +41,19 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// mkostemp replaces these six characters with letters and digits.
+constexpr std::string_view TemporarySuffix = ".XXXXXX";
+
+bool IsTemporaryNameOf(std::string_view name, std::string_view base) {
+    if (name.size() != base.size() + TemporarySuffix.size() ||
+        name.substr(0, base.size()) != base || name[base.size()] != '.')
+        return false;
+    for (char c : name.substr(base.size() + 1))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
 } // namespace
 
 const char PathSeparator = '/';
@@ -68,6 +84,11 @@ bool MakePrivateFolder(const std::string& path) {
 bool FileExists(const std::string& path) {
     struct stat info {};
     return !path.empty() && lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool PathPresent(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && lstat(path.c_str(), &info) == 0;
 }
 
 std::optional<std::string> ReadFileNoFollow(const std::string& path, std::size_t maxSize) {
@@ -106,21 +127,76 @@ std::optional<std::string> ReadFileNoFollow(const std::string& path, std::size_t
     return result;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view bytes) {
-    if (path.empty())
-        return false;
-    std::string pattern = path + ".XXXXXX";
+TPendingFile::TPendingFile(std::string path, std::string_view bytes) : Path(std::move(path)) {
+    if (Path.empty())
+        return;
+    std::string pattern = Path + std::string(TemporarySuffix);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return;
     bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
-    ok = ok && rename(name.data(), path.c_str()) == 0;
-    if (!ok)
+    if (ok)
+        TemporaryName = name.data();
+    else
         unlink(name.data());
-    return ok;
+}
+
+TPendingFile::TPendingFile(std::string path, TKeepCurrent) : Path(std::move(path)) {
+    if (Path.empty())
+        return;
+    std::string pattern = Path + std::string(TemporarySuffix);
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return;
+    close(fd);
+    // The name is ours alone in a private folder; it is freed for the link at once.
+    unlink(name.data());
+    if (linkat(AT_FDCWD, Path.c_str(), AT_FDCWD, name.data(), 0) == 0)
+        TemporaryName = name.data();
+}
+
+TPendingFile::~TPendingFile() {
+    if (!TemporaryName.empty())
+        unlink(TemporaryName.c_str());
+}
+
+bool TPendingFile::Commit() {
+    if (TemporaryName.empty() || rename(TemporaryName.c_str(), Path.c_str()) != 0)
+        return false;
+    TemporaryName.clear();
+    return true;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view bytes) {
+    TPendingFile file(path, bytes);
+    return file.Commit();
+}
+
+void RemoveStaleTemporaries(const std::string& path, std::chrono::seconds minAge) {
+    const std::size_t slash = path.rfind('/');
+    if (path.empty() || slash == std::string::npos || slash + 1 == path.size())
+        return;
+    const std::string folder = path.substr(0, slash + 1);
+    const std::string base = path.substr(slash + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = readdir(dir)) {
+        if (!IsTemporaryNameOf(entry->d_name, base))
+            continue;
+        struct stat info {};
+        if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+            now - info.st_mtime >= static_cast<std::time_t>(minAge.count()))
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
 }
 
 bool RemoveFile(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ bool MakePrivateFolder(const std::string& path);
 
 // True when the path names a regular file (a symlink is not followed).
 bool FileExists(const std::string& path);
+// True when anything at all stands at the path: a file, a folder, a link, a FIFO.
+bool PathPresent(const std::string& path);
 
 // The whole content of a regular file, opened without following a symlink. Nullopt when it
 // cannot be opened or read, is no regular file, or is larger than maxSize bytes.
@@ -40,5 +43,35 @@ bool RemoveFile(const std::string& path);
 // it. Returns its path, or empty on failure (then no file is left).
 std::string CreateFreshFile(const std::string& folder, std::string_view prefix,
                             std::string_view suffix, std::string_view bytes);
+
+// The two halves of ReplaceFile, for changing several files together: the new content is
+// written and flushed first, and put in place only by Commit. A file never committed is
+// removed with the object.
+class TPendingFile {
+public:
+    struct TKeepCurrent {};
+
+    TPendingFile(std::string path, std::string_view bytes);
+    // The entry now at the path, kept under a temporary name by a second link (nothing is
+    // copied), so that Commit can put it back after the path was replaced.
+    TPendingFile(std::string path, TKeepCurrent);
+    ~TPendingFile();
+    TPendingFile(const TPendingFile&) = delete;
+    TPendingFile& operator=(const TPendingFile&) = delete;
+
+    // True when the content is written and waits to be committed.
+    bool Ready() const { return !TemporaryName.empty(); }
+    // Renames the new content over the path; false when it is not ready or the rename fails.
+    bool Commit();
+
+private:
+    std::string Path;
+    std::string TemporaryName;
+};
+
+// Removes the temporary files that ReplaceFile or TPendingFile of this path left behind when
+// the writing process died: regular files of this user, named after the path, untouched for
+// at least minAge (younger ones may belong to a writer still at work).
+void RemoveStaleTemporaries(const std::string& path, std::chrono::seconds minAge);
 
 } // namespace Lintor::Platform

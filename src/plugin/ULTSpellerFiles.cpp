@@ -1,5 +1,7 @@
 #include "plugin/ULTSpellerFiles.h"
 
+#include <chrono>
+
 #include "platform/Files.h"
 
 namespace Lintor {
@@ -28,8 +30,22 @@ void AppendUnit(std::string& bytes, char16_t unit) {
     bytes += static_cast<char>(unit >> 8);
 }
 
-// Largest word-list file read; far beyond any real list.
-constexpr std::size_t MaxWordListSize = std::size_t(64) << 20;
+// A temporary untouched this long belongs to a writer that died, not to one still at work.
+constexpr std::chrono::seconds StaleTemporaryAge{60};
+
+void RemoveStaleTemporaries(const std::string& configFile) {
+    Platform::RemoveStaleTemporaries(configFile, StaleTemporaryAge);
+    Platform::RemoveStaleTemporaries(configFile + WordListSuffix, StaleTemporaryAge);
+}
+
+// The config file name of a file of the pair: the record's own, or the list's without ".items".
+std::string ConfigFileOf(const std::string& fileName) {
+    const std::string suffix = WordListSuffix;
+    if (fileName.size() > suffix.size() &&
+        fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return fileName.substr(0, fileName.size() - suffix.size());
+    return fileName;
+}
 
 } // namespace
 
@@ -80,12 +96,16 @@ std::string EncodeWordList(const std::vector<std::u16string>& texts) {
     return bytes;
 }
 
-std::string EncodeWordList(const TUnknownWordList& list) {
+std::vector<std::u16string> WordListTexts(const TUnknownWordList& list) {
     std::vector<std::u16string> texts;
     texts.reserve(static_cast<std::size_t>(list.Count()));
     for (int i = 0; i < list.Count(); ++i)
         texts.push_back(list.Words(i)->Text);
-    return EncodeWordList(texts);
+    return texts;
+}
+
+std::string EncodeWordList(const TUnknownWordList& list) {
+    return EncodeWordList(WordListTexts(list));
 }
 
 std::vector<std::u16string> DecodeWordList(std::string_view bytes) {
@@ -97,7 +117,8 @@ std::vector<std::u16string> DecodeWordList(std::string_view bytes) {
     units.resize(std::u16string_view(units.c_str()).size());
 
     std::vector<std::u16string> lines;
-    std::size_t position = 0;
+    // A byte-order mark written by an editor is no part of the first word.
+    std::size_t position = !units.empty() && units[0] == u'\uFEFF' ? 1 : 0;
     while (position < units.size()) {
         while (position < units.size() && (units[position] == u'\r' || units[position] == u'\n'))
             ++position;
@@ -135,24 +156,61 @@ void ReadSettingsFile(const std::string& fileName, std::uint8_t& workingMode,
         ApplySettingsRecord(*record, workingMode, options);
 }
 
-void ReadWordListFile(const std::string& fileName, TUnknownWordList& list) {
-    if (fileName.empty() || !Platform::FileExists(fileName))
-        return;
+TWordListRead ReadWordListFile(const std::string& fileName, TUnknownWordList& list) {
+    if (fileName.empty() || !Platform::PathPresent(fileName))
+        return wlAbsent;
     std::optional<std::string> bytes = Platform::ReadFileNoFollow(fileName, MaxWordListSize);
     if (!bytes)
-        return;
+        return wlUnreadable;
     for (const std::u16string& line : DecodeWordList(*bytes))
         list.AddWord(line);
+    return wlRead;
 }
 
 bool WriteSettingsFile(const std::string& fileName, std::uint8_t workingMode,
                        std::uint8_t options) {
-    return !fileName.empty() &&
-           Platform::ReplaceFile(fileName, EncodeSettingsRecord(workingMode, options));
+    if (fileName.empty())
+        return false;
+    RemoveStaleTemporaries(fileName);
+    return Platform::ReplaceFile(fileName, EncodeSettingsRecord(workingMode, options));
 }
 
 bool WriteWordListFile(const std::string& fileName, const TUnknownWordList& list) {
-    return !fileName.empty() && Platform::ReplaceFile(fileName, EncodeWordList(list));
+    if (fileName.empty())
+        return false;
+    RemoveStaleTemporaries(ConfigFileOf(fileName));
+    return Platform::ReplaceFile(fileName, EncodeWordList(list));
+}
+
+bool WriteSettingsFiles(const std::string& configFile, std::uint8_t workingMode,
+                        std::uint8_t options, const std::vector<std::u16string>* words) {
+    if (configFile.empty())
+        return false;
+    RemoveStaleTemporaries(configFile);
+    Platform::TPendingFile record(configFile, EncodeSettingsRecord(workingMode, options));
+    if (!record.Ready())
+        return false;
+    if (!words)
+        return record.Commit();
+
+    const std::string listFile = configFile + WordListSuffix;
+    // The old list, kept aside so that it can go back should the record fail.
+    std::optional<Platform::TPendingFile> oldList;
+    if (Platform::PathPresent(listFile)) {
+        oldList.emplace(listFile, Platform::TPendingFile::TKeepCurrent{});
+        if (!oldList->Ready())
+            return false;
+    }
+    Platform::TPendingFile list(listFile, EncodeWordList(*words));
+    if (!list.Ready() || !list.Commit())
+        return false;
+    if (record.Commit())
+        return true;
+    if (oldList)
+        oldList->Commit();
+    else
+        Platform::RemoveFile(listFile);
+    return false;
 }
 
 } // namespace Lintor

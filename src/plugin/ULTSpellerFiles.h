@@ -45,8 +45,8 @@ void ApplySettingsRecord(const TSpellerSettingsRecord& record, std::uint8_t& wor
 std::string EncodeWordList(const std::vector<std::u16string>& texts);
 // The Text of every entry, in the list's order.
 std::string EncodeWordList(const TUnknownWordList& list);
-// The non-empty lines up to the first U+0000 unit; CR, LF or both end a line. A trailing odd
-// byte is ignored; lines are not trimmed.
+// The non-empty lines up to the first U+0000 unit; CR, LF or both end a line. A byte-order
+// mark at the start is skipped, a trailing odd byte ignored; lines are not trimmed.
 std::vector<std::u16string> DecodeWordList(std::string_view bytes);
 
 // The settings folder "Lintor/" under the temporary folder, created when missing; empty when
@@ -55,12 +55,33 @@ std::string GetTempFolder();
 // The settings folder + "LintorQASpellerF1.cfg", or empty when there is no settings folder.
 std::string GetConfigFileName();
 
+// Largest word-list file read. Far beyond any real list (some million words); a larger file is
+// not read, and kept.
+inline constexpr std::size_t MaxWordListSize = std::size_t(64) << 20;
+
+// How reading the word list went. A list that is there but could not be read whole (too
+// large, unreadable, not a regular file) must never be replaced by what a run makes of it.
+enum TWordListRead : std::uint8_t {
+    wlAbsent = 0,     // no file: the list starts empty
+    wlRead = 1,       // every word of the file is in the list
+    wlUnreadable = 2, // the file is there, but none of it was taken
+};
+
 // Each of these does nothing when the name is empty or the file cannot be used.
 void ReadSettingsFile(const std::string& fileName, std::uint8_t& workingMode,
                       std::uint8_t& options);
-void ReadWordListFile(const std::string& fileName, TUnknownWordList& list);
+TWordListRead ReadWordListFile(const std::string& fileName, TUnknownWordList& list);
 // True when the file now holds the new content; on failure the old file is left in place.
 bool WriteSettingsFile(const std::string& fileName, std::uint8_t workingMode, std::uint8_t options);
 bool WriteWordListFile(const std::string& fileName, const TUnknownWordList& list);
+
+// Writes the settings record and, when words are given, the word list beside it, as one
+// change: both are written out first, then the list is put in place and the record last;
+// should the record fail, the old list is put back. True when both now hold the new content;
+// on false both are as they were. Leftovers of writers that died are removed first.
+bool WriteSettingsFiles(const std::string& configFile, std::uint8_t workingMode,
+                        std::uint8_t options, const std::vector<std::u16string>* words);
+// The texts of a list, in its order, as the word list holds them.
+std::vector<std::u16string> WordListTexts(const TUnknownWordList& list);
 
 } // namespace Lintor

@@ -1,10 +1,14 @@
+#include <algorithm>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -25,6 +29,46 @@ std::vector<std::u16string> Keys(const TUnknownWordList& list) {
         keys.push_back(list.Keys(i));
     return keys;
 }
+
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file of the given size whose content is zeros, without writing them.
+void MakeSparseFile(const fs::path& path, std::size_t size) {
+    fs::create_directories(path.parent_path());
+    fs::permissions(path.parent_path(), fs::perms::owner_all);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+    close(fd);
+}
+
+// Writes beyond the limit fail with EFBIG, instead of ending the process, while it lives.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &OldAction);
+        getrlimit(RLIMIT_FSIZE, &OldLimit);
+        rlimit limit = OldLimit;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &OldLimit);
+        sigaction(SIGXFSZ, &OldAction, nullptr);
+    }
+
+private:
+    struct sigaction OldAction {};
+    rlimit OldLimit{};
+};
 
 } // namespace
 
@@ -91,7 +135,12 @@ TEST(WordList, DecodesLinesLeniently) {
         {"blank lines", Utf16Le(u"\r\n\r\nHaus\r\n\n\nMaus\r\n\r\n"), {u"Haus", u"Maus"}},
         {"last line without end", Utf16Le(u"Haus\r\nMaus"), {u"Haus", u"Maus"}},
         {"not trimmed", Utf16Le(u" Haus \t\r\n"), {u" Haus \t"}},
-        {"byte-order mark kept", Utf16Le(u"\uFEFFHaus\r\n"), {u"\uFEFFHaus"}},
+        {"byte-order mark skipped", Utf16Le(u"\uFEFFHaus\r\n"), {u"Haus"}},
+        {"byte-order mark alone", Utf16Le(u"\uFEFF"), {}},
+        {"only the first unit is a mark",
+         Utf16Le(u"\uFEFF\uFEFFHaus\r\n\uFEFFMaus"),
+         {u"\uFEFFHaus", u"\uFEFFMaus"}},
+        {"swapped mark is a character", Utf16Le(u"\uFFFEHaus"), {u"\uFFFEHaus"}},
         {"NUL ends the text",
          Utf16Le(std::u16string(u"Haus\r\nMa\0us\r\nZebra", 17)),
          {u"Haus", u"Ma"}},
@@ -239,6 +288,156 @@ TEST_F(SettingsFiles, LinksAndOddFilesAreNotRead) {
     EXPECT_EQ(mode, 1);
 }
 
+TEST_F(SettingsFiles, WordListThatCannotBeReadWholeIsReportedSo) {
+    const fs::path name = TmpDir.WordListFile();
+    struct TCase {
+        const char* Name;
+        std::function<void()> Prepare;
+        TWordListRead Read;
+    };
+    const TCase cases[] = {
+        {"at the size limit", [&] { MakeSparseFile(name, MaxWordListSize); }, wlRead},
+        {"one byte over the limit", [&] { MakeSparseFile(name, MaxWordListSize + 1); },
+         wlUnreadable},
+        {"a symlink", [&] { fs::create_symlink(TmpDir.Path + "/elsewhere", name); }, wlUnreadable},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(name.c_str(), 0600), 0); }, wlUnreadable},
+        {"a folder", [&] { fs::create_directory(name); }, wlUnreadable},
+        {"not readable",
+         [&] {
+             WriteBytes(name, Utf16Le(u"Haus\r\n"));
+             chmod(name.c_str(), 0);
+         },
+         geteuid() == 0 ? wlRead : wlUnreadable},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::create_directories(TmpDir.Lintor());
+        fs::remove_all(name);
+        c.Prepare();
+        TUnknownWordList list;
+        EXPECT_EQ(ReadWordListFile(name.string(), list), c.Read);
+        if (c.Read == wlUnreadable) {
+            EXPECT_EQ(list.Count(), 0);
+        }
+        fs::remove_all(name);
+    }
+}
+
+TEST_F(SettingsFiles, RecordAndListChangeTogether) {
+    const std::string config = GetConfigFileName();
+    const std::vector<std::u16string> words{u"Haus", u"Zebra"};
+    ASSERT_TRUE(WriteSettingsFiles(config, 0, 0x25, &words));
+    EXPECT_EQ(ReadBytes(config), EncodeSettingsRecord(0, 0x25));
+    EXPECT_EQ(ReadBytes(TmpDir.WordListFile()), Utf16Le(u"Haus\r\nZebra\r\n"));
+
+    // Without words the list stays as it is.
+    ASSERT_TRUE(WriteSettingsFiles(config, 0, 0x07, nullptr));
+    EXPECT_EQ(ReadBytes(config), EncodeSettingsRecord(0, 0x07));
+    EXPECT_EQ(ReadBytes(TmpDir.WordListFile()), Utf16Le(u"Haus\r\nZebra\r\n"));
+    EXPECT_EQ(Names(TmpDir.Lintor()),
+              (std::vector<std::string>{"LintorQASpellerF1.cfg", "LintorQASpellerF1.cfg.items"}));
+    EXPECT_FALSE(WriteSettingsFiles("", 0, 0, &words));
+}
+
+TEST_F(SettingsFiles, FailedListWriteChangesNeither) {
+    const std::string config = GetConfigFileName();
+    const std::vector<std::u16string> old{u"Haus"};
+    ASSERT_TRUE(WriteSettingsFiles(config, 0, 7, &old));
+    std::vector<std::u16string> large;
+    for (int i = 0; i < 200; ++i)
+        large.push_back(u"Wort" + std::u16string(static_cast<std::size_t>(i), u'x'));
+    bool written;
+    {
+        TFileSizeLimit limit(1024);
+        written = WriteSettingsFiles(config, 1, 7, &large);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadBytes(config), EncodeSettingsRecord(0, 7));
+    EXPECT_EQ(ReadBytes(TmpDir.WordListFile()), Utf16Le(u"Haus\r\n"));
+    EXPECT_EQ(Names(TmpDir.Lintor()),
+              (std::vector<std::string>{"LintorQASpellerF1.cfg", "LintorQASpellerF1.cfg.items"}));
+}
+
+TEST_F(SettingsFiles, FailedRecordPutsTheOldListBack) {
+    const std::string config = GetConfigFileName();
+    const std::vector<std::u16string> words{u"Zebra"};
+    struct TCase {
+        const char* Name;
+        bool HadList;
+    };
+    for (const TCase& c : {TCase{"old list restored", true}, TCase{"new list removed", false}}) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(TmpDir.Lintor());
+        GetTempFolder();
+        if (c.HadList)
+            WriteBytes(TmpDir.WordListFile(), Utf16Le(u"Haus\r\n"));
+        // A folder that is not empty where the record goes: its rename fails, the list's not.
+        fs::create_directories(fs::path(config) / "in-the-way");
+        EXPECT_FALSE(WriteSettingsFiles(config, 1, 7, &words));
+        if (c.HadList) {
+            EXPECT_EQ(ReadBytes(TmpDir.WordListFile()), Utf16Le(u"Haus\r\n"));
+        } else {
+            EXPECT_FALSE(fs::exists(TmpDir.WordListFile()));
+        }
+        EXPECT_EQ(Names(TmpDir.Lintor()).size(), c.HadList ? 2u : 1u);
+    }
+}
+
+TEST_F(SettingsFiles, StaleTemporariesOfOurOwnAreRemovedOnTheNextWrite) {
+    const fs::path folder = TmpDir.Lintor();
+    const std::string config = GetConfigFileName();
+    const std::time_t old = std::time(nullptr) - 61;
+    const std::time_t fresh = std::time(nullptr) - 30;
+    struct TCase {
+        std::string Name;
+        std::time_t Time;
+        bool Removed;
+    };
+    const TCase cases[] = {
+        {"LintorQASpellerF1.cfg.a1B2c3", old, true},
+        {"LintorQASpellerF1.cfg.items.ZZ9zz9", old, true},
+        {"LintorQASpellerF1.cfg.q1w2e3", fresh, false}, // a writer may be at work
+        {"LintorQASpellerF1.cfg.a1B2c", old, false},    // five characters: not ours
+        {"LintorQASpellerF1.cfg.a1B2c34", old, false},
+        {"LintorQASpellerF1.cfg.a1-2c3", old, false},
+        {"LintorQASpellerF1.cfgXa1B2c3", old, false},
+        {"Other.cfg.a1B2c3", old, false},
+    };
+    for (const TCase& c : cases) {
+        WriteBytes(folder / c.Name, "x");
+        const timespec times[2] = {{c.Time, 0}, {c.Time, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (folder / c.Name).c_str(), times, 0), 0);
+    }
+    // A link of our naming is not ours to remove, and neither is what it points at.
+    WriteBytes(fs::path(TmpDir.Path) / "target", "keep");
+    fs::create_symlink(fs::path(TmpDir.Path) / "target", folder / "LintorQASpellerF1.cfg.L1nk00");
+    const timespec times[2] = {{old, 0}, {old, 0}};
+    utimensat(AT_FDCWD, (folder / "LintorQASpellerF1.cfg.L1nk00").c_str(), times,
+              AT_SYMLINK_NOFOLLOW);
+
+    ASSERT_TRUE(WriteSettingsFile(config, 1, 7));
+    for (const TCase& c : cases)
+        EXPECT_EQ(fs::exists(folder / c.Name), !c.Removed) << c.Name;
+    EXPECT_TRUE(fs::is_symlink(folder / "LintorQASpellerF1.cfg.L1nk00"));
+    EXPECT_EQ(ReadBytes(fs::path(TmpDir.Path) / "target"), "keep");
+
+    // The word list's writer and the pair's writer clean up as well.
+    for (auto write : {std::function<bool()>([&] {
+                           TUnknownWordList list;
+                           return WriteWordListFile(config + ".items", list);
+                       }),
+                       std::function<bool()>([&] {
+                           const std::vector<std::u16string> none;
+                           return WriteSettingsFiles(config, 1, 7, &none);
+                       })}) {
+        WriteBytes(folder / "LintorQASpellerF1.cfg.items.AAAAAA", "x");
+        const timespec stale[2] = {{old, 0}, {old, 0}};
+        utimensat(AT_FDCWD, (folder / "LintorQASpellerF1.cfg.items.AAAAAA").c_str(), stale, 0);
+        ASSERT_TRUE(write());
+        EXPECT_FALSE(fs::exists(folder / "LintorQASpellerF1.cfg.items.AAAAAA"));
+    }
+}
+
 TEST_F(SettingsFiles, WritingReplacesALinkInsteadOfFollowingIt) {
     std::string name = GetConfigFileName();
     fs::path outside = fs::path(TmpDir.Path) / "victim";
@@ -252,9 +451,11 @@ TEST_F(SettingsFiles, WritingReplacesALinkInsteadOfFollowingIt) {
 
 TEST_F(SettingsFiles, WordListReadsIntoTheList) {
     std::string name = GetConfigFileName() + ".items";
-    WriteBytes(name, Utf16Le(u"Haus\r\nhaus\r\nZebra"));
+    TUnknownWordList none;
+    EXPECT_EQ(ReadWordListFile(name, none), wlAbsent);
+    WriteBytes(name, Utf16Le(u"\uFEFFHaus\r\nhaus\r\nZebra"));
     TUnknownWordList list;
-    ReadWordListFile(name, list);
+    EXPECT_EQ(ReadWordListFile(name, list), wlRead);
     EXPECT_EQ(Keys(list), (std::vector<std::u16string>{u"haus", u"zebra"}));
     EXPECT_EQ(list.Words(0)->Text, u"haus");
     EXPECT_TRUE(list.Words(0)->Segments.empty());
@@ -275,19 +476,11 @@ TEST_F(SettingsFiles, FailedWriteKeepsTheGoodFile) {
     for (int i = 0; i < 200; ++i)
         large.AddWord(u"Wort" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
                       std::u16string(static_cast<std::size_t>(i), u'x'));
-    // Writes beyond 1 KiB fail with EFBIG instead of ending the process.
-    struct sigaction ignore {
-    }, old{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old);
-    rlimit oldLimit{};
-    getrlimit(RLIMIT_FSIZE, &oldLimit);
-    rlimit limit = oldLimit;
-    limit.rlim_cur = 1024;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    bool written = WriteWordListFile(name, large);
-    setrlimit(RLIMIT_FSIZE, &oldLimit);
-    sigaction(SIGXFSZ, &old, nullptr);
+    bool written;
+    {
+        TFileSizeLimit limit(1024);
+        written = WriteWordListFile(name, large);
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(ReadBytes(name), Utf16Le(u"Haus\r\n"));
