@@ -64,15 +64,27 @@ int TDeclareSpeller::Execute(std::uint16_t& modeAndOptions) {
     return ExecuteReview(modeAndOptions, Segments, MisspelledWords, FalseAlarmWords, Speller);
 }
 
+bool TDeclareSpeller::OnRunThread() const {
+    return RunThread.load() == std::this_thread::get_id();
+}
+
 void TDeclareSpeller::BeginRun(std::uint32_t /*param*/) {
+    std::thread::id idle{};
+    // Another thread's run is active: that thread alone may go on with it.
+    if (!RunThread.compare_exchange_strong(idle, std::this_thread::get_id()) && !OnRunThread())
+        return;
     Speller = CreateSpeller();
     Segments.clear();
     const std::string configFile = GetConfigFileName();
     ReadSettingsFile(configFile, WorkingMode, Options);
+    RunStartMode = WorkingMode;
     MisspelledWords.Clear();
     FalseAlarmWords.Clear();
-    if (!configFile.empty())
-        ReadWordListFile(configFile + WordListSuffix, RememberedList());
+    WordListState = configFile.empty()
+                        ? wlAbsent
+                        : ReadWordListFile(configFile + WordListSuffix, RememberedList());
+    RunState = rsCollecting;
+    ReviewConfirmed = false;
     // A run begun without ending the last one gets a window of its own.
     FreeProgressDialog();
     new TProgressDialog();
@@ -81,6 +93,8 @@ void TDeclareSpeller::BeginRun(std::uint32_t /*param*/) {
 std::int32_t TDeclareSpeller::AddSegment(const char* sourceA, const char* targetA,
                                          const char16_t* sourceW, const char16_t* targetW,
                                          std::int32_t segmentId) {
+    if (!OnRunThread() || RunState != rsCollecting)
+        return 0;
     if (ProgressDialog && ProgressDialog->Cancelled())
         return 0;
     Segments.push_back(
@@ -91,6 +105,20 @@ std::int32_t TDeclareSpeller::AddSegment(const char* sourceA, const char* target
 }
 
 TQAResultInfo* TDeclareSpeller::FirstResult() {
+    if (!OnRunThread())
+        return nullptr;
+    if (RunState == rsReporting) {
+        // Asked again: the same results from the first, without checking anything again, and
+        // every text handed out so far stays where it is.
+        if (!ReviewConfirmed)
+            return nullptr;
+        ResultWordIndex = 0;
+        ResultSegmentIndex = 0;
+        return NextResult();
+    }
+    if (RunState != rsCollecting)
+        return nullptr;
+    RunState = rsReporting;
     ReviewConfirmed = false;
     if (ProgressDialog && ProgressDialog->Cancelled()) {
         TellReviewResult("cancelled");
@@ -119,6 +147,8 @@ TQAResultInfo* TDeclareSpeller::FirstResult() {
 }
 
 TQAResultInfo* TDeclareSpeller::NextResult() {
+    if (!OnRunThread() || RunState != rsReporting || !ReviewConfirmed)
+        return nullptr;
     // A word without instances (one only read from the word list) yields no result.
     while (ResultWordIndex < MisspelledWords.Count() &&
            MisspelledWords.Words(ResultWordIndex)->Segments.empty()) {
@@ -140,20 +170,32 @@ TQAResultInfo* TDeclareSpeller::NextResult() {
     return &ResultRecord;
 }
 
-void TDeclareSpeller::EndRun() {
-    if (DialogResult == 1) {
-        const std::string configFile = GetConfigFileName();
-        bool saved = WriteSettingsFile(configFile, WorkingMode, Options);
-        saved = !configFile.empty() &&
-                WriteWordListFile(configFile + WordListSuffix, RememberedList()) && saved;
-        if (ReviewConfirmed && !saved)
-            TellReviewResult("confirmed-unsaved");
+bool TDeclareSpeller::StoreSettings() {
+    const std::string configFile = GetConfigFileName();
+    if (WordListState == wlUnreadable) {
+        // The list on disk was not read, so the run knows nothing to put in its place; the
+        // record alone may change, as long as the list keeps the meaning of its mode.
+        return WorkingMode == RunStartMode &&
+               WriteSettingsFiles(configFile, WorkingMode, Options, nullptr);
     }
+    const std::vector<std::u16string> words = WordListTexts(RememberedList());
+    return WriteSettingsFiles(configFile, WorkingMode, Options, &words);
+}
+
+void TDeclareSpeller::EndRun() {
+    // Only the end of an active run, on its own thread, stores anything: a second end would
+    // write the lists it has just emptied.
+    if (!OnRunThread() || RunState == rsIdle)
+        return;
+    if (DialogResult == 1 && !StoreSettings() && ReviewConfirmed)
+        TellReviewResult("confirmed-unsaved");
     ReviewConfirmed = false;
     FreeProgressDialog();
     FalseAlarmWords.Clear();
     MisspelledWords.Clear();
     Segments.clear();
+    RunState = rsIdle;
+    RunThread.store(std::thread::id{});
 }
 
 } // namespace Lintor

@@ -1,14 +1,27 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
 #include "core/UExclusionOptions.h"
 #include "core/ULTSpellerClasses.h"
 #include "lintor/qa_plugin.h"
 #include "plugin/UDeclare.h"
+#include "plugin/ULTSpellerFiles.h"
 
 // The spell-check declaration: the function "German (Germany)" and the check run behind it.
+//
+// A run belongs to the thread that began it: until its end, calls from any other thread get
+// the answer of a call outside the protocol (0, null, nothing done) and touch nothing.
 namespace Lintor {
+
+// Where a run stands; calls that do not belong to the state are answered neutrally.
+enum TRunState : std::uint8_t {
+    rsIdle = 0,       // no run: ProcessBegin
+    rsCollecting = 1, // ProcessSegment, then GetFirstResult
+    rsReporting = 2,  // GetNextResult until null, then ProcessEnd
+};
 
 class TDeclareSpeller : public TDeclareInfo {
 public:
@@ -35,6 +48,11 @@ public:
     std::int32_t ResultWordIndex = 0;
     std::int32_t ResultSegmentIndex = 0;
     TQAResultInfo ResultRecord{};
+    TRunState RunState = rsIdle;
+    // How the start of the run read the word list, and the working mode it read: a list that
+    // could not be read whole is kept, and so is its mode.
+    TWordListRead WordListState = wlAbsent;
+    std::uint8_t RunStartMode = 1;
 
 protected:
     // The language speller of a new run; tests put a speller of their own here.
@@ -44,6 +62,13 @@ protected:
 
 private:
     TUnknownWordList& RememberedList();
+    // True when the calling thread is the one whose run is active.
+    bool OnRunThread() const;
+    // The settings record and the remembered list, as the run leaves them; true when saved.
+    bool StoreSettings();
+
+    // The thread of the active run; none while idle.
+    std::atomic<std::thread::id> RunThread{};
 };
 
 } // namespace Lintor

@@ -249,3 +249,89 @@ TEST_F(CheckRun, CallsOutsideTheProtocolAnswerNeutrally) {
     Declaration.EndRun();
     EXPECT_EQ(ProgressDialog, nullptr);
 }
+
+TEST_F(CheckRun, SecondFirstResultHandsOutTheSameResultsWithoutCheckingAgain) {
+    WriteSettings(0, 7, u"");
+    Declaration.BeginRun(0);
+    Add(1, u"Apfel Zebra");
+    Add(2, u"Apfel");
+    std::vector<const char16_t*> texts;
+    for (TQAResultInfo* r = Declaration.FirstResult(); r; r = Declaration.NextResult())
+        texts.push_back(r->WordText);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(Results(), (std::vector<TResult>{{u"apfel", 1}, {u"apfel", 2}, {u"zebra", 1}}));
+    EXPECT_EQ(Declaration.ExecuteCalls, 1);
+    // Every text handed out is still where it was, with its word.
+    EXPECT_EQ(std::u16string(texts[0]), u"apfel");
+    EXPECT_EQ(std::u16string(texts[2]), u"zebra");
+    EXPECT_EQ(Declaration.FirstResult()->WordText, texts[0]);
+    Declaration.EndRun();
+}
+
+TEST_F(CheckRun, CallsThatDoNotBelongToTheRunsStateAreNeutral) {
+    WriteSettings(0, 7, u"");
+    EXPECT_EQ(Declaration.AddSegment(nullptr, nullptr, u"s", u"Haus", 1), 0);
+    EXPECT_TRUE(Declaration.Segments.empty()); // no run begun
+    Declaration.BeginRun(0);
+    Add(2, u"Haus");
+    EXPECT_EQ(Results(), (std::vector<TResult>{{u"haus", 2}}));
+    Add(3, u"Apfel"); // after the review: not taken
+    EXPECT_EQ(Declaration.Segments.size(), 1u);
+    EXPECT_EQ(Results(), (std::vector<TResult>{{u"haus", 2}}));
+    Declaration.EndRun();
+    EXPECT_EQ(Declaration.NextResult(), nullptr);
+    EXPECT_EQ(Declaration.FirstResult(), nullptr);
+
+    // A cancelled review has no results, however often they are asked for.
+    Declaration.Review = [](std::uint16_t&, TTestDeclaration&) { return 2; };
+    Declaration.BeginRun(0);
+    Add(4, u"Haus");
+    EXPECT_EQ(Declaration.FirstResult(), nullptr);
+    EXPECT_EQ(Declaration.FirstResult(), nullptr);
+    EXPECT_EQ(Declaration.NextResult(), nullptr);
+    EXPECT_EQ(Declaration.ExecuteCalls, 2);
+    Declaration.EndRun();
+}
+
+TEST_F(CheckRun, OnlyTheFirstEndOfARunStoresAnything) {
+    WriteSettings(0, 7, u"Zebra\r\n");
+    Declaration.BeginRun(0);
+    Add(1, u"Zebra Haus");
+    EXPECT_EQ(Results(), (std::vector<TResult>{{u"haus", 1}}));
+    Declaration.EndRun();
+    const std::string list = ReadBytes(TmpDir.WordListFile());
+    EXPECT_EQ(list, Utf16Le(u"Zebra\r\n"));
+    fs::remove(TmpDir.ConfigFile());
+    Declaration.EndRun();
+    EXPECT_EQ(ReadBytes(TmpDir.WordListFile()), list);
+    EXPECT_FALSE(fs::exists(TmpDir.ConfigFile()));
+}
+
+TEST_F(CheckRun, WordListThatCouldNotBeReadIsKept) {
+    // One unit over the limit, with a word at its start that would otherwise be read.
+    const std::uintmax_t size = MaxWordListSize + 2;
+    struct TCase {
+        const char* Name;
+        int NewMode;
+        bool RecordWritten;
+    };
+    for (const TCase& c : {TCase{"same mode: the record changes", 0, true},
+                           TCase{"other mode: the list would change its meaning", 1, false}}) {
+        SCOPED_TRACE(c.Name);
+        WriteSettings(0, 7, u"Zebra\r\n");
+        fs::resize_file(TmpDir.WordListFile(), size);
+        Declaration.Review = [&c](std::uint16_t& modeAndOptions, TTestDeclaration& d) {
+            EXPECT_EQ(d.FalseAlarmWords.Count(), 0); // the run goes on without the list
+            modeAndOptions = static_cast<std::uint16_t>(c.NewMode + 256 * 0x21);
+            return 1;
+        };
+        Declaration.BeginRun(0);
+        EXPECT_EQ(Declaration.WordListState, wlUnreadable);
+        Add(1, u"Zebra");
+        Declaration.FirstResult();
+        Declaration.EndRun();
+        EXPECT_EQ(fs::file_size(TmpDir.WordListFile()), size);
+        EXPECT_EQ(ReadBytes(TmpDir.ConfigFile()),
+                  c.RecordWritten ? EncodeSettingsRecord(0, 0x21) : EncodeSettingsRecord(0, 7));
+    }
+}
