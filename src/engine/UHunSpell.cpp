@@ -44,11 +44,6 @@ bool SameIgnoringAsciiCase(const std::string& a, const char* b) {
     return true;
 }
 
-bool FileExists(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
-
 std::string WithTrailingSeparator(std::filesystem::path folder) {
     std::string text = folder.string();
     if (text.empty() || text.back() != Lintor::Platform::PathSeparator)
@@ -83,6 +78,19 @@ std::int32_t THunSpell::CodePageOfEncoding(const std::string& encodingName) {
         if (SameIgnoringAsciiCase(encodingName, row.Name))
             return row.CodePage;
     return 0;
+}
+
+std::string THunSpell::DictionaryFileProblem(const std::string& path) {
+    std::error_code error;
+    // Links are followed: an installation may link its dictionary from elsewhere.
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (path.empty() || !std::filesystem::exists(status))
+        return "missing";
+    if (!std::filesystem::is_regular_file(status))
+        return "not a regular file";
+    if (std::filesystem::file_size(path, error) == 0 || error)
+        return "empty";
+    return {};
 }
 
 std::string THunSpell::GetDictionaryFolder() const {
@@ -120,7 +128,8 @@ void THunSpell::Open() {
     State = hsLoaded;
     const std::string dicFileName = GetDicFileName();
     const std::string affFileName = GetAffFileName();
-    if (!FileExists(dicFileName) || !FileExists(affFileName)) {
+    if (!DictionaryFileProblem(dicFileName).empty() ||
+        !DictionaryFileProblem(affFileName).empty()) {
         State = hsFailed;
         return;
     }

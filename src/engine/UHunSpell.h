@@ -54,6 +54,9 @@ public:
     static std::string DefaultDictionaryFolder();
     // The code page of an encoding name as the engine reports it, 0 when not known.
     static std::int32_t CodePageOfEncoding(const std::string& encodingName);
+    // Why a dictionary file cannot be handed to the engine ("missing", "not a regular file",
+    // "empty"), or empty when it can. A FIFO or a folder in its place is refused unopened.
+    static std::string DictionaryFileProblem(const std::string& path);
 
     THunSpellState GetState() const { return State; }
     // True once the engine holds the dictionary; its answers do not change after that.

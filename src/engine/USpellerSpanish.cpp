@@ -8,10 +8,12 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/UHunSpellLib.h"
 #include "lang/USegment.h"
 #include "lang/USegmentText.h"
 #include "platform/CharClasses.h"
 #include "platform/Charset.h"
+#include "platform/Files.h"
 #include "platform/Locale.h"
 
 namespace Lintor {
@@ -78,10 +80,14 @@ private:
     TShard Shards[2][kShards];
 };
 
-TSpellerSpanish::TSpellerSpanish() : TSpellerSpanish(std::make_unique<THunSpell>("de_DE")) {}
+TSpellerSpanish::TSpellerSpanish()
+    : TSpellerSpanish(std::make_unique<THunSpell>("de_DE"), GermanProbeWords()) {}
 
-TSpellerSpanish::TSpellerSpanish(std::unique_ptr<THunSpell> engine)
-    : TSpellerSpanish(std::move(engine), std::make_shared<TAnswers>()) {}
+TSpellerSpanish::TSpellerSpanish(std::unique_ptr<THunSpell> engine,
+                                 std::vector<std::u16string> probeWords)
+    : TSpellerSpanish(std::move(engine), std::make_shared<TAnswers>()) {
+    ProbeWords = std::move(probeWords);
+}
 
 TSpellerSpanish::TSpellerSpanish(std::unique_ptr<THunSpell> engine,
                                  std::shared_ptr<TAnswers> answers)
@@ -89,7 +95,17 @@ TSpellerSpanish::TSpellerSpanish(std::unique_ptr<THunSpell> engine,
 
 TSpellerSpanish::~TSpellerSpanish() = default;
 
+const std::vector<std::u16string>& TSpellerSpanish::GermanProbeWords() {
+    static const std::vector<std::u16string> words{u"Hauses", u"für", u"zwischen"};
+    return words;
+}
+
 bool TSpellerSpanish::IsReady() {
+    if (!Engine || !Engine->EnsureOpen())
+        return false;
+    for (const std::u16string& word : ProbeWords)
+        if (!Query(word))
+            return false;
     return true;
 }
 
@@ -173,6 +189,44 @@ void TSpellerSpanish::CheckSegments(TSegments segments, std::uint8_t options,
 
 bool TSpellerSpanish::Remembering() const {
     return Engine && Engine->IsOpen();
+}
+
+TSpellerInstallation CheckSpellerInstallation(const std::string& folder) {
+    TSpellerInstallation result;
+    std::string base = folder.empty() ? THunSpell::DefaultDictionaryFolder() : folder;
+    if (base.empty() || base.back() != Platform::PathSeparator)
+        base += Platform::PathSeparator;
+    const std::string library = base + DefaultEngineLibraryName();
+    if (!Platform::PathPresent(library)) {
+        result.Problem = library + ": missing";
+        return result;
+    }
+    if (!LoadEngineLibrary(library)) {
+        result.Problem = library + ": cannot be loaded as the engine library";
+        return result;
+    }
+    auto engine = std::make_unique<THunSpell>("de_DE", base, library);
+    for (const std::string& file : {engine->GetAffFileName(), engine->GetDicFileName()}) {
+        if (std::string problem = THunSpell::DictionaryFileProblem(file); !problem.empty()) {
+            result.Problem = file + ": " + problem;
+            return result;
+        }
+    }
+    const std::string pair = base + "de_DE.aff, de_DE.dic";
+    if (!engine->EnsureOpen()) {
+        result.Problem = pair + ": the engine cannot open the dictionary pair";
+        return result;
+    }
+    TSpellerSpanish speller(std::move(engine), TSpellerSpanish::GermanProbeWords());
+    for (const std::u16string& word : TSpellerSpanish::GermanProbeWords()) {
+        if (!speller.Query(word)) {
+            result.Problem = pair + ": damaged, the known word \"" + Platform::Utf16ToUtf8(word) +
+                             "\" is not accepted";
+            return result;
+        }
+    }
+    result.Ready = true;
+    return result;
 }
 
 bool TSpellerSpanish::Query(std::u16string_view text) {

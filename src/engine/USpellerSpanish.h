@@ -18,10 +18,18 @@ class TSpellerSpanish : public ILTSpeller {
 public:
     // Checks against de_DE next to the module, with the default engine library.
     TSpellerSpanish();
-    // Checks against the dictionary pair of the given engine wrapper.
-    explicit TSpellerSpanish(std::unique_ptr<Kelvo::Lang::THunSpell> engine);
+    // Checks against the dictionary pair of the given engine wrapper; ready when the engine
+    // opens it and accepts every probe word.
+    explicit TSpellerSpanish(std::unique_ptr<Kelvo::Lang::THunSpell> engine,
+                             std::vector<std::u16string> probeWords = {});
     ~TSpellerSpanish() override;
 
+    // Words any German (Germany) dictionary knows: one formed by an affix rule, one with an
+    // umlaut, one from the end of the word list. A damaged or truncated pair lacks one.
+    static const std::vector<std::u16string>& GermanProbeWords();
+
+    // True when the engine library loaded, the dictionary pair opened and the probe words are
+    // accepted: without that every word would count as unknown.
     bool IsReady() override;
     std::int32_t CheckSegment(const TSegmentData& segment, std::uint8_t options,
                               std::int32_t& wordCount, const TOnWord& onWord) override;
@@ -54,6 +62,17 @@ private:
     std::vector<std::unique_ptr<TSpellerSpanish>> Helpers;
     std::size_t Threads = 1;
     std::shared_ptr<TAnswers> Answers;
+    std::vector<std::u16string> ProbeWords;
 };
+
+// What a check of an installation found: the engine library and the de_DE pair in a folder.
+struct TSpellerInstallation {
+    bool Ready = false;
+    std::string Problem; // when not ready, one line: the file at fault and what is wrong
+};
+
+// Loads the engine library of the folder, opens its de_DE pair and checks the probe words, as
+// a run would. The engine library stays loaded for the process.
+TSpellerInstallation CheckSpellerInstallation(const std::string& folder);
 
 } // namespace Lintor

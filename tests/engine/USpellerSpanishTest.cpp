@@ -1,11 +1,16 @@
 // The German speller over the real de_DE dictionary: which words of a segment take part,
 // which are reported, under each exclusion option.
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "EngineTestSupport.h"
 #include "engine/UHunSpellLib.h"
@@ -319,3 +324,181 @@ TEST(SpellerSpanishWithoutDictionary, ReportsEveryWordAndSuggestsNothing) {
 }
 
 } // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string Garbage(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 16);
+    }
+    return bytes;
+}
+
+// One way to break an installation of the engine library and the de_DE pair in a folder.
+struct TDamage {
+    const char* Name;
+    std::function<void(const fs::path& folder)> Apply;
+    const char* Problem; // what the check of the installation names, "" when it is whole
+};
+
+const fs::path Aff = "de_DE.aff";
+const fs::path Dic = "de_DE.dic";
+
+const TDamage Damages[] = {
+    {"whole", [](const fs::path&) {}, ""},
+    {"affix file missing", [](const fs::path& f) { fs::remove(f / Aff); }, "de_DE.aff: missing"},
+    {"dictionary missing", [](const fs::path& f) { fs::remove(f / Dic); }, "de_DE.dic: missing"},
+    {"dictionary empty", [](const fs::path& f) { WriteAll(f / Dic, ""); }, "de_DE.dic: empty"},
+    {"affix file empty", [](const fs::path& f) { WriteAll(f / Aff, ""); }, "de_DE.aff: empty"},
+    {"dictionary a folder",
+     [](const fs::path& f) {
+         fs::remove(f / Dic);
+         fs::create_directory(f / Dic);
+     },
+     "de_DE.dic: not a regular file"},
+    {"dictionary a FIFO",
+     [](const fs::path& f) {
+         fs::remove(f / Dic);
+         mkfifo((f / Dic).c_str(), 0600);
+     },
+     "de_DE.dic: not a regular file"},
+    {"dictionary garbage", [](const fs::path& f) { WriteAll(f / Dic, Garbage(4096)); }, "damaged"},
+    {"affix file garbage", [](const fs::path& f) { WriteAll(f / Aff, Garbage(4096)); }, "damaged"},
+    {"dictionary cut in half",
+     [](const fs::path& f) {
+         const std::string dic = ReadAll(f / Dic);
+         WriteAll(f / Dic, dic.substr(0, dic.size() / 2));
+     },
+     "damaged"},
+    {"affix file cut short",
+     [](const fs::path& f) {
+         const std::string aff = ReadAll(f / Aff);
+         WriteAll(f / Aff, aff.substr(0, 2000));
+     },
+     "damaged"},
+};
+
+// A copy of the built installation: the engine library and the dictionary pair.
+void CopyInstallation(const fs::path& folder) {
+    for (const char* name : {"libhunspelldll.so", "de_DE.aff", "de_DE.dic"})
+        fs::copy_file(EngineTest::BinFolder() + name, folder / name);
+}
+
+} // namespace
+
+TEST(SpellerSpanishReady, OnlyAWholeDictionaryPairIsReady) {
+    for (const TDamage& damage : Damages) {
+        SCOPED_TRACE(damage.Name);
+        EngineTest::TTempFolder folder;
+        CopyInstallation(folder.Path());
+        damage.Apply(folder.Path());
+        TSpellerSpanish speller(
+            std::make_unique<Kelvo::Lang::THunSpell>("de_DE", folder.Path().string()),
+            TSpellerSpanish::GermanProbeWords());
+        EXPECT_EQ(speller.IsReady(), std::string(damage.Problem).empty());
+    }
+    // Without probe words, a pair the engine opens is enough.
+    TSpellerSpanish fixture(
+        std::make_unique<Kelvo::Lang::THunSpell>("utf8", EngineTest::DataFolder()));
+    EXPECT_TRUE(fixture.IsReady());
+    TSpellerSpanish missing(
+        std::make_unique<Kelvo::Lang::THunSpell>("onlydic", EngineTest::DataFolder()));
+    EXPECT_FALSE(missing.IsReady());
+}
+
+TEST(SpellerSpanishReady, DictionaryFileProblems) {
+    EngineTest::TTempFolder folder;
+    const fs::path f = folder.Path();
+    WriteAll(f / "file", "x");
+    WriteAll(f / "empty", "");
+    fs::create_directory(f / "folder");
+    mkfifo((f / "fifo").c_str(), 0600);
+    fs::create_symlink(f / "file", f / "link");
+    fs::create_symlink(f / "nowhere", f / "dangling");
+    const std::pair<const char*, const char*> cases[] = {
+        {"file", ""},
+        {"link", ""}, // an installation may link its dictionary
+        {"empty", "empty"},
+        {"folder", "not a regular file"},
+        {"fifo", "not a regular file"},
+        {"dangling", "missing"},
+        {"absent", "missing"},
+    };
+    for (const auto& [name, problem] : cases)
+        EXPECT_EQ(Kelvo::Lang::THunSpell::DictionaryFileProblem((f / name).string()), problem)
+            << name;
+    EXPECT_EQ(Kelvo::Lang::THunSpell::DictionaryFileProblem(""), "missing");
+}
+
+TEST(SpellerSpanishReady, EngineLibraryRefusesAFifoWithoutBlocking) {
+    EngineTest::RunIsolated([] {
+        EngineTest::TTempFolder folder;
+        const fs::path f = folder.Path();
+        mkfifo((f / "de_DE.dic").c_str(), 0600);
+        fs::copy_file(EngineTest::BinFolder() + "de_DE.aff", f / "de_DE.aff");
+        ASSERT_TRUE(Lintor::LoadEngineLibrary(EngineTest::BinFolder() + "libhunspelldll.so"));
+        const auto& engine = Lintor::EngineEntryPoints();
+        EXPECT_EQ(engine.Initialize((f / "de_DE.aff").c_str(), (f / "de_DE.dic").c_str()), nullptr);
+        EXPECT_EQ(engine.Initialize((f / "de_DE.aff").c_str(), f.c_str()), nullptr);
+    });
+}
+
+TEST(SpellerSpanishReady, InstallationCheckNamesTheFileAtFault) {
+    for (const TDamage& damage : Damages) {
+        SCOPED_TRACE(damage.Name);
+        EngineTest::RunIsolated([&damage] {
+            EngineTest::TTempFolder folder;
+            CopyInstallation(folder.Path());
+            damage.Apply(folder.Path());
+            Lintor::TSpellerInstallation check =
+                Lintor::CheckSpellerInstallation(folder.Path().string());
+            const std::string expected = damage.Problem;
+            EXPECT_EQ(check.Ready, expected.empty());
+            if (expected.empty()) {
+                EXPECT_EQ(check.Problem, "");
+            } else {
+                EXPECT_NE(check.Problem.find(expected), std::string::npos) << check.Problem;
+                EXPECT_EQ(check.Problem.find('\n'), std::string::npos);
+            }
+        });
+    }
+    const std::pair<const char*, std::function<void(const fs::path&)>> libraries[] = {
+        {"libhunspelldll.so: missing",
+         [](const fs::path& f) { fs::remove(f / "libhunspelldll.so"); }},
+        {"libhunspelldll.so: cannot be loaded",
+         [](const fs::path& f) { WriteAll(f / "libhunspelldll.so", Garbage(20000)); }},
+        {"libhunspelldll.so: cannot be loaded",
+         [](const fs::path& f) {
+             fs::remove(f / "libhunspelldll.so");
+             fs::copy_file(EngineTest::BinFolder() + "libfakeengine_noputword.so",
+                           f / "libhunspelldll.so");
+         }},
+    };
+    for (const auto& [problem, apply] : libraries) {
+        SCOPED_TRACE(problem);
+        EngineTest::RunIsolated([&] {
+            EngineTest::TTempFolder folder;
+            CopyInstallation(folder.Path());
+            apply(folder.Path());
+            Lintor::TSpellerInstallation check =
+                Lintor::CheckSpellerInstallation(folder.Path().string());
+            EXPECT_FALSE(check.Ready);
+            EXPECT_NE(check.Problem.find(problem), std::string::npos) << check.Problem;
+        });
+    }
+}

@@ -1,6 +1,8 @@
 #include "hunspelldll.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <hunspell/hunspell.h>
 
@@ -10,14 +12,18 @@ Hunhandle* Checker(void* handle) {
     return static_cast<Hunhandle*>(handle);
 }
 
+// A readable, non-empty regular file. Opened without blocking, so that a FIFO in its place
+// is refused instead of stalling the caller.
 bool IsReadable(const char* path) {
     if (!path || !*path)
         return false;
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file)
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return false;
-    std::fclose(file);
-    return true;
+    struct stat info {};
+    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+    close(fd);
+    return regular;
 }
 
 void ClearList(char*** list) {
@@ -30,7 +36,7 @@ void ClearList(char*** list) {
 extern "C" {
 
 void* hunspell_initialize(const char* affPath, const char* dicPath) {
-    // The engine itself would open an unreadable pair as an empty checker.
+    // The engine itself would open an unreadable pair as an empty checker, and block on a FIFO.
     if (!IsReadable(affPath) || !IsReadable(dicPath))
         return nullptr;
     return Hunspell_create(affPath, dicPath);
