@@ -1,86 +1,155 @@
 #include "plugin/UApplication.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QThread>
+#include <QtGlobal>
 
+#include "platform/Display.h"
+#include "platform/DynamicLibrary.h"
 #include "plugin/UProgressDialog.h"
 
 namespace Lintor {
 
 namespace {
 
-bool HasEnv(const char* name) {
+// The toolkit stays in the process once the module has loaded it: its libraries keep global
+// state (allocated at their load, registered with the process) that an unload would lose or
+// leave dangling, and a later load finds them in place.
+[[maybe_unused]] const bool ToolkitResident =
+    Platform::KeepLibraryResident(reinterpret_cast<const void*>(&qVersion));
+
+std::string Env(const char* name) {
     const char* value = std::getenv(name);
-    return value && *value;
+    return value ? value : "";
 }
 
-// A local X display or a Wayland display whose socket is missing would make the toolkit end
-// the host's process, so such a display counts as none. Remote X displays are trusted.
-bool DisplayReachable() {
-    std::error_code error;
-    if (const char* display = std::getenv("DISPLAY"); display && *display) {
-        std::string name = display;
-        if (name[0] != ':')
-            return true;
-        std::string number = name.substr(1, name.find('.') - 1);
-        if (std::filesystem::exists("/tmp/.X11-unix/X" + number, error))
-            return true;
-    }
-    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) {
-        std::filesystem::path socket = wayland;
-        if (socket.is_relative()) {
-            const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-            if (!runtime || !*runtime)
-                return false;
-            socket = std::filesystem::path(runtime) / socket;
+// The file of a platform plug-in of the toolkit, as Debian installs them.
+std::string PluginFileOf(const std::string& platform) {
+    if (platform == "wayland")
+        return "libqwayland-generic.so";
+    return "libq" + platform + ".so";
+}
+
+bool PluginInstalled(const std::string& platform) {
+    std::vector<std::string> folders;
+    for (const char* variable : {"QT_QPA_PLATFORM_PLUGIN_PATH", "QT_PLUGIN_PATH"}) {
+        std::string list = Env(variable);
+        for (std::size_t start = 0; start <= list.size();) {
+            std::size_t end = std::min(list.find(':', start), list.size());
+            if (end > start)
+                folders.push_back(
+                    list.substr(start, end - start) +
+                    (std::strcmp(variable, "QT_PLUGIN_PATH") == 0 ? "/platforms" : ""));
+            start = end + 1;
         }
-        return std::filesystem::exists(socket, error);
     }
+    folders.push_back(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms");
+    std::error_code error;
+    for (const std::string& folder : folders)
+        if (std::filesystem::is_regular_file(folder + "/" + PluginFileOf(platform), error))
+            return true;
     return false;
 }
 
-// Owns the application created here; destroys it at unload, after the windows living in it.
-struct TOwnedApplication {
-    QApplication* Application = nullptr;
-    ~TOwnedApplication() {
-        FreeProgressDialog();
-        delete Application;
+// Whether the toolkit can start on the named platform without ending the process: only the
+// platforms known here, only with their plug-in installed and their display reachable.
+// An X display found reachable is held from the probe on, so that it cannot reset (as an X
+// server does when its last client leaves) before the toolkit has connected.
+bool PlatformUsable(const std::string& name, std::optional<Platform::TX11DisplayHold>& hold) {
+    const bool known = name == "offscreen" || name == "minimal" || name == "xcb" ||
+                       name == "wayland" || name.rfind("wayland-", 0) == 0;
+    if (!known || !PluginInstalled(name))
+        return false;
+    if (name == "xcb") {
+        hold.emplace();
+        if (!hold->Reachable())
+            hold.reset();
+        return hold.has_value();
     }
-};
-
-TOwnedApplication& OwnedApplication() {
-    static TOwnedApplication owned;
-    return owned;
+    if (name.rfind("wayland", 0) == 0)
+        return Platform::WaylandDisplayReachable();
+    return true;
 }
+
+// The platform chosen, with its X display held when that is where the toolkit goes.
+std::string ChooseWindowPlatform(std::optional<Platform::TX11DisplayHold>& hold) {
+    std::vector<std::string> candidates;
+    if (std::string requested = Env("QT_QPA_PLATFORM"); !requested.empty()) {
+        // "name:options;name:options": the first one that can start.
+        for (std::size_t start = 0; start <= requested.size();) {
+            std::size_t end = std::min(requested.find(';', start), requested.size());
+            if (end > start)
+                candidates.push_back(requested.substr(start, end - start));
+            start = end + 1;
+        }
+    } else {
+        candidates.push_back("xcb");
+        if (!Env("WAYLAND_DISPLAY").empty() || !Env("WAYLAND_SOCKET").empty())
+            candidates.push_back("wayland");
+    }
+    for (const std::string& candidate : candidates)
+        if (PlatformUsable(candidate.substr(0, candidate.find(':')), hold))
+            return candidate;
+    return {};
+}
+
+// The arguments of an application made here. Both stay for the process, like the toolkit: the
+// next load of the module finds the application in place, and deleting it at exit would crash
+// in the toolkit's own clean-up, which may already have run.
+struct TApplicationArguments {
+    int Count = 3;
+    std::string Name = "LintorQASpellerH_de_DE";
+    std::string Option = "-platform";
+    std::string Platform;
+    char* Values[4] = {};
+};
 
 } // namespace
 
+std::string WindowPlatform() {
+    std::optional<Platform::TX11DisplayHold> hold;
+    return ChooseWindowPlatform(hold);
+}
+
 bool MayShowWindows() {
-    const char* review = std::getenv("LINTOR_REVIEW");
-    if (review && std::strcmp(review, "confirm") == 0)
-        return false;
-    return HasEnv("QT_QPA_PLATFORM") || DisplayReachable();
+    return Env("LINTOR_REVIEW") != "confirm" && !WindowPlatform().empty();
 }
 
 bool EnsureApplication() {
+    // Windows live on the application's own thread only.
     if (QCoreApplication* existing = QCoreApplication::instance())
-        return qobject_cast<QApplication*>(existing) != nullptr;
-    if (!MayShowWindows())
+        return qobject_cast<QApplication*>(existing) != nullptr &&
+               existing->thread() == QThread::currentThread();
+    if (Env("LINTOR_REVIEW") == "confirm")
         return false;
-    // The toolkit keeps references to both for the application's life.
-    static int argc = 1;
-    static char name[] = "LintorQASpellerH_de_DE";
-    static char* argv[] = {name, nullptr};
-    OwnedApplication().Application = new QApplication(argc, argv);
+    // The platform probed is the one the toolkit starts with, whatever its own defaults.
+    std::optional<Platform::TX11DisplayHold> hold;
+    std::string platform = ChooseWindowPlatform(hold);
+    if (platform.empty())
+        return false;
+    auto* arguments = new TApplicationArguments;
+    arguments->Platform = std::move(platform);
+    arguments->Values[0] = arguments->Name.data();
+    arguments->Values[1] = arguments->Option.data();
+    arguments->Values[2] = arguments->Platform.data();
+    new QApplication(arguments->Count, arguments->Values);
     return true;
 }
 
 void ProcessPendingMessages() {
-    if (QCoreApplication::instance())
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application && application->thread() == QThread::currentThread())
         QCoreApplication::processEvents();
 }
 

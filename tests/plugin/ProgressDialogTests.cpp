@@ -134,8 +134,9 @@ TEST(ProgressDialogBatch, NoDisplayMeansNoWindow) {
         ++number;
     setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
     EXPECT_FALSE(MayShowWindows());
-    setenv("DISPLAY", "otherhost:0", 1);
-    EXPECT_TRUE(MayShowWindows());
+    // A remote display is asked as well: one that does not answer is none.
+    setenv("DISPLAY", "127.0.0.1:77", 1);
+    EXPECT_FALSE(MayShowWindows());
     unsetenv("DISPLAY");
     setenv("WAYLAND_DISPLAY", "no-such-wayland-socket-987", 1);
     EXPECT_FALSE(MayShowWindows());
