@@ -66,6 +66,14 @@ void FreeDynamicLibrary(TLibraryHandle library) {
         dlclose(library);
 }
 
+bool KeepLibraryResident(const void* address) {
+    Dl_info info{};
+    if (!address || !dladdr(address, &info) || !info.dli_fname || !*info.dli_fname)
+        return false;
+    // Taken once more, never to be released; RTLD_NOLOAD: only a library already there.
+    return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+}
+
 std::string ModuleFileName() {
     return LoadTimeModuleFileName.empty() ? FindModuleFileName() : LoadTimeModuleFileName;
 }

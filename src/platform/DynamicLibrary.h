@@ -19,6 +19,9 @@ TLibraryHandle LoadDynamicLibrary(const std::string& fileName);
 void* FindLibrarySymbol(TLibraryHandle library, const char* name);
 // A null handle does nothing.
 void FreeDynamicLibrary(TLibraryHandle library);
+// Keeps the loaded library that holds the address in the process for good, even when every
+// module that needed it is released. False when the address lies in no library.
+bool KeepLibraryResident(const void* address);
 
 // The absolute path of the executable or shared library this code was linked into, as it was
 // when that module was loaded (a later change of the current directory does not affect it).

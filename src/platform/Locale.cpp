@@ -5,10 +5,21 @@
 
 #include <unicode/coll.h>
 #include <unicode/numfmt.h>
+#include <unicode/ucol.h>
 #include <unicode/ustring.h>
+
+#include "platform/DynamicLibrary.h"
 
 namespace Lintor::Platform {
 namespace {
+
+// ICU stays in the process once the module has loaded it. ICU keeps caches (converters,
+// locale data, collation data) for the process, and releasing them (u_cleanup) is unsafe
+// while a host may use ICU itself; unloaded with the last module that needed it, ICU would
+// lose them at each unload. Kept resident, one set of caches serves every later load.
+[[maybe_unused]] const bool IcuResident =
+    KeepLibraryResident(reinterpret_cast<const void*>(&u_strToLower)) &&
+    KeepLibraryResident(reinterpret_cast<const void*>(&ucol_open));
 
 std::optional<std::string> localeOverride;
 
