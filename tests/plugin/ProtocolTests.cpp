@@ -1,13 +1,17 @@
 // A whole check run through the public header, on the module and the German dictionary in the
 // bin folder, with the review confirmed as the check leaves it (LINTOR_REVIEW=confirm).
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "TestBytes.h"
 #include "TestFolder.h"
@@ -171,4 +175,135 @@ TEST_F(Protocol, UnloadsCleanlyAfterItsOwnWindowSystem) {
         M.ExpectResolved({"ProcessBegin", "ProcessSegment", "ProcessEnd"});
     }
     setenv("LINTOR_REVIEW", "confirm", 1);
+}
+
+TEST_F(Protocol, SecondGetFirstResultKeepsTheTextsHandedOut) {
+    WriteBytes(TmpDir.ConfigFile(), SettingsRecord(0, 7));
+    Begin(1, 0);
+    Segment(1, nullptr, nullptr, u"x", u"Apfelq Zebraq", 1);
+    Segment(1, nullptr, nullptr, u"x", u"Apfelq", 2);
+    std::vector<const LintorChar16*> texts;
+    for (TQAResultInfo* r = First(1); r; r = Next(1))
+        texts.push_back(r->WordText);
+    ASSERT_EQ(texts.size(), 3u);
+    const std::vector<TResult> again = M.Results();
+    EXPECT_EQ(again, (std::vector<TResult>{{u"apfelq", 1}, {u"apfelq", 2}, {u"zebraq", 1}}));
+    // The first pass's texts still hold their words (freed memory would not, under ASan).
+    EXPECT_EQ(std::u16string(texts[0]), u"apfelq");
+    EXPECT_EQ(std::u16string(texts[2]), u"zebraq");
+    End(1);
+}
+
+TEST_F(Protocol, SecondProcessEndLeavesTheWordListAlone) {
+    WriteBytes(TmpDir.ConfigFile(), SettingsRecord(0, 7));
+    WriteBytes(TmpDir.WordListFile(), Utf16Le(u"Zebraq\r\n"));
+    EXPECT_EQ(Run({{1, u"x", u"Apfelq Zebraq"}}), (std::vector<TResult>{{u"apfelq", 1}}));
+    EXPECT_EQ(ReadBytes(TmpDir.WordListFile()), Utf16Le(u"Zebraq\r\n"));
+    End(1);
+    End(1);
+    EXPECT_EQ(ReadBytes(TmpDir.WordListFile()), Utf16Le(u"Zebraq\r\n"));
+    EXPECT_EQ(ReadBytes(TmpDir.ConfigFile()), SettingsRecord(0, 7));
+}
+
+TEST_F(Protocol, CallsFromAnotherThreadDuringARunAreNeutral) {
+    struct TCase {
+        const char* Name;
+        bool Windows; // the offscreen toolkit, with a progress window in the run
+    };
+    for (const TCase& c : {TCase{"batch", false}, TCase{"windows", true}}) {
+        SCOPED_TRACE(c.Name);
+        if (c.Windows) {
+            unsetenv("LINTOR_REVIEW");
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        }
+        WriteBytes(TmpDir.ConfigFile(), SettingsRecord(0, 7));
+        WriteBytes(TmpDir.WordListFile(), Utf16Le(u"Zebraq\r\n"));
+        Begin(1, 0);
+        std::atomic<bool> stop{false};
+        std::atomic<int> answered{0}, calls{0};
+        std::thread other([&] {
+            while (!stop) {
+                Begin(1, 0);
+                if (Segment(1, nullptr, nullptr, u"x", u"Hausq", 99) != 0)
+                    ++answered;
+                if (First(1) || Next(1))
+                    ++answered;
+                End(1);
+                ++calls;
+            }
+        });
+        for (int i = 0; i < 3000; ++i)
+            Segment(1, nullptr, nullptr, u"x", i % 2 ? u"Apfelq" : u"Zebraq", i);
+        while (calls < 100)
+            std::this_thread::yield();
+        std::vector<TResult> results = M.Results();
+        stop = true;
+        other.join();
+        End(1);
+        EXPECT_EQ(answered, 0);
+        // Without a window the review is confirmed; with one it is cancelled (there is no
+        // review window yet), and then nothing is stored.
+        if (!c.Windows) {
+            ASSERT_EQ(results.size(), 1500u);
+            EXPECT_EQ(results.front(), TResult(u"apfelq", 1));
+            EXPECT_EQ(results.back(), TResult(u"apfelq", 2999));
+        }
+        EXPECT_EQ(ReadBytes(TmpDir.WordListFile()), Utf16Le(u"Zebraq\r\n"));
+
+        // Once the run has ended, another thread may run one of its own.
+        std::thread next([&] {
+            std::vector<TResult> own = Run({{5, u"x", u"Hausq"}});
+            if (!c.Windows) {
+                EXPECT_EQ(own, (std::vector<TResult>{{u"hausq", 5}}));
+            }
+        });
+        next.join();
+        setenv("LINTOR_REVIEW", "confirm", 1);
+    }
+}
+
+TEST_F(Protocol, DictionaryThatIsNotUsableEndsTheRunWithoutResults) {
+    const fs::path folder = fs::path(TmpDir.Path) / "install";
+    struct TCase {
+        const char* Name;
+        std::function<void()> Damage;
+    };
+    const TCase cases[] = {
+        {"dictionary missing", [&] { fs::remove(folder / "de_DE.dic"); }},
+        {"dictionary empty", [&] { WriteBytes(folder / "de_DE.dic", ""); }},
+        {"dictionary a FIFO",
+         [&] {
+             fs::remove(folder / "de_DE.dic");
+             mkfifo((folder / "de_DE.dic").c_str(), 0600);
+         }},
+        {"affix file garbage",
+         [&] { WriteBytes(folder / "de_DE.aff", std::string(3000, '\xA7')); }},
+        {"engine library garbage",
+         [&] { WriteBytes(folder / "libhunspelldll.so", std::string(3000, '\x7F')); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const char* name :
+             {LINTOR_QA_MODULE_NAME ".so", "libhunspelldll.so", "de_DE.aff", "de_DE.dic"})
+            fs::copy_file(fs::path(LINTOR_BIN_DIR) / name, folder / name);
+        c.Damage();
+        WriteBytes(TmpDir.ConfigFile(), SettingsRecord(0, 7));
+        fs::remove(TmpDir.WordListFile());
+        // Each case in a process of its own: a loaded engine library stays for the process.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                TQAModule module;
+                module.Open((folder / (LINTOR_QA_MODULE_NAME ".so")).string());
+                if (!module.Handle)
+                    std::exit(3);
+                // "das" and "ist" would be reported if every word counted as unknown.
+                std::vector<TResult> results = module.Run({{1, u"x", u"das ist Apfelq"}});
+                module.Close();
+                std::exit(results.empty() && !fs::exists(TmpDir.WordListFile()) ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }

@@ -36,10 +36,10 @@ public:
 
     static std::string Path() { return LINTOR_BIN_DIR "/" LINTOR_QA_MODULE_NAME ".so"; }
 
-    // Loads the module and resolves every entry point (null where one is missing); Error says
-    // why the load failed.
-    void Open() {
-        Handle = dlopen(Path().c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Loads the module (the built one unless another path is given) and resolves every entry
+    // point (null where one is missing); Error says why the load failed.
+    void Open(const std::string& path = Path()) {
+        Handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!Handle) {
             const char* error = dlerror();
             Error = error ? error : "";
