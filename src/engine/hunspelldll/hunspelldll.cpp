@@ -1,8 +1,8 @@
 #include "hunspelldll.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include <hunspell/hunspell.h>
 
@@ -12,18 +12,21 @@ Hunhandle* Checker(void* handle) {
     return static_cast<Hunhandle*>(handle);
 }
 
-// A readable, non-empty regular file. Opened without blocking, so that a FIFO in its place
-// is refused instead of stalling the caller.
+// A readable, non-empty regular file (a link to one will do). Its kind is asked before it is
+// opened, so that a FIFO in its place is refused instead of stalling the caller.
 bool IsReadable(const char* path) {
     if (!path || !*path)
         return false;
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    std::error_code error;
+    const std::filesystem::path name(path);
+    if (!std::filesystem::is_regular_file(name, error) ||
+        std::filesystem::file_size(name, error) == 0 || error)
         return false;
-    struct stat info {};
-    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
-    close(fd);
-    return regular;
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    std::fclose(file);
+    return true;
 }
 
 void ClearList(char*** list) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "platform/win32/WindowsApi.h"
 
@@ -110,6 +111,10 @@ bool MakePrivateFolder(const std::string& path) {
     return IsRealFolder(folder);
 }
 
+bool PathPresent(const std::string& path) {
+    return Attributes(path) != NoAttributes;
+}
+
 bool FileExists(const std::string& path) {
     DWORD attributes = Attributes(path);
     return attributes != NoAttributes &&
@@ -148,22 +153,89 @@ std::optional<std::string> ReadFileNoFollow(const std::string& path, std::size_t
     return bytes;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view bytes) {
-    if (path.empty())
-        return false;
+TPendingFile::TPendingFile(std::string path, std::string_view bytes) : Path(std::move(path)) {
+    if (Path.empty())
+        return;
     std::wstring temporaryName;
-    THandle file(CreateTemporaryBeside(path, temporaryName));
+    THandle file(CreateTemporaryBeside(Path, temporaryName));
     if (!file.IsOpen())
-        return false;
+        return;
     bool ok = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
     ok = file.Close() && ok;
+    if (ok)
+        TemporaryName = Win32::WideToAnsi(temporaryName);
+    else
+        DeleteFileW(temporaryName.c_str());
+}
+
+TPendingFile::TPendingFile(std::string path, TKeepCurrent) : Path(std::move(path)) {
+    if (Path.empty())
+        return;
+    std::wstring temporaryName;
+    // A fresh name, freed at once for the second link to the current file.
+    THandle file(CreateTemporaryBeside(Path, temporaryName));
+    if (!file.IsOpen())
+        return;
+    file.Close();
+    DeleteFileW(temporaryName.c_str());
+    if (CreateHardLinkW(temporaryName.c_str(), AnsiToWide(Path).c_str(), nullptr))
+        TemporaryName = Win32::WideToAnsi(temporaryName);
+}
+
+TPendingFile::~TPendingFile() {
+    if (!TemporaryName.empty())
+        DeleteFileW(AnsiToWide(TemporaryName).c_str());
+}
+
+bool TPendingFile::Commit() {
     // The new content takes the old name in one step; a reader holding the old file open
     // (sharing reads only) makes this fail, and the old file stays.
-    ok = ok && MoveFileExW(temporaryName.c_str(), AnsiToWide(path).c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok)
-        DeleteFileW(temporaryName.c_str());
-    return ok;
+    if (TemporaryName.empty() ||
+        !MoveFileExW(AnsiToWide(TemporaryName).c_str(), AnsiToWide(Path).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return false;
+    TemporaryName.clear();
+    return true;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view bytes) {
+    TPendingFile file(path, bytes);
+    return file.Commit();
+}
+
+void RemoveStaleTemporaries(const std::string& path, std::chrono::seconds minAge) {
+    if (path.empty())
+        return;
+    const std::wstring base = AnsiToWide(path);
+    const std::size_t separator = base.find_last_of(L"\\/");
+    const std::wstring folder =
+        separator == std::wstring::npos ? L"" : base.substr(0, separator + 1);
+    const std::wstring name = base.substr(folder.size());
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((base + L".*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& time) {
+        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    const unsigned long long age = static_cast<unsigned long long>(minAge.count()) * 10000000ull;
+    do {
+        // CreateTemporaryBeside's names only: name + "." + digits + ".tmp".
+        std::wstring entry = found.cFileName;
+        if (entry.size() <= name.size() + 5 || entry.compare(0, name.size(), name) != 0 ||
+            entry[name.size()] != L'.' || entry.compare(entry.size() - 4, 4, L".tmp") != 0)
+            continue;
+        std::wstring tag = entry.substr(name.size() + 1, entry.size() - name.size() - 5);
+        if (tag.empty() || tag.find_first_not_of(L"0123456789") != std::wstring::npos)
+            continue;
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
+        if (ticks(now) - ticks(found.ftLastWriteTime) >= age)
+            DeleteFileW((folder + entry).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 bool RemoveFile(const std::string& path) {
