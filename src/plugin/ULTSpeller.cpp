@@ -173,10 +173,12 @@ TQAResultInfo* TDeclareSpeller::NextResult() {
 bool TDeclareSpeller::StoreSettings() {
     const std::string configFile = GetConfigFileName();
     if (WordListState == wlUnreadable) {
-        // The list on disk was not read, so the run knows nothing to put in its place; the
-        // record alone may change, as long as the list keeps the meaning of its mode.
-        return WorkingMode == RunStartMode &&
-               WriteSettingsFiles(configFile, WorkingMode, Options, nullptr);
+        // The list on disk was not read, so the run knows nothing to put in its place, and its
+        // words are not saved; the record alone may change, as long as the list keeps the
+        // meaning of its mode.
+        if (WorkingMode == RunStartMode)
+            WriteSettingsFiles(configFile, WorkingMode, Options, nullptr);
+        return false;
     }
     const std::vector<std::u16string> words = WordListTexts(RememberedList());
     return WriteSettingsFiles(configFile, WorkingMode, Options, &words);
