@@ -153,9 +153,12 @@ TEST_F(Display, ModuleRunSurvivesEveryUnusableDisplay) {
             TQAModule module;
             module.Open();
             ASSERT_NE(module.Handle, nullptr) << module.Error;
-            // No review window yet: the run ends as a cancelled review does.
-            EXPECT_EQ(module.Run({{1, u"x", u"Apfelq"}, {2, u"y", u"Zebraq"}}),
-                      std::vector<TResult>{});
+            // Where a display can be used the progress window opens at ProcessBegin; no result
+            // is asked for, which would open the review window and wait for its user.
+            module.ProcessBegin(1, 0);
+            for (int i = 0; i < 50; ++i)
+                EXPECT_EQ(module.ProcessSegment(1, nullptr, nullptr, u"x", u"Apfelq", i), 0);
+            module.ProcessEnd(1);
             module.Close();
         });
     }

@@ -208,9 +208,11 @@ TEST_F(Protocol, SecondProcessEndLeavesTheWordListAlone) {
 TEST_F(Protocol, CallsFromAnotherThreadDuringARunAreNeutral) {
     struct TCase {
         const char* Name;
-        bool Windows; // the offscreen toolkit, with a progress window in the run
+        // With the offscreen toolkit the run has a progress window; no result is asked for
+        // then, which would open the review window and wait for its user.
+        bool Windows;
     };
-    for (const TCase& c : {TCase{"batch", false}, TCase{"windows", true}}) {
+    for (const TCase& c : {TCase{"batch", false}, TCase{"progress window", true}}) {
         SCOPED_TRACE(c.Name);
         if (c.Windows) {
             unsetenv("LINTOR_REVIEW");
@@ -236,29 +238,26 @@ TEST_F(Protocol, CallsFromAnotherThreadDuringARunAreNeutral) {
             Segment(1, nullptr, nullptr, u"x", i % 2 ? u"Apfelq" : u"Zebraq", i);
         while (calls < 100)
             std::this_thread::yield();
-        std::vector<TResult> results = M.Results();
+        std::vector<TResult> results;
+        if (!c.Windows)
+            results = M.Results();
         stop = true;
         other.join();
         End(1);
         EXPECT_EQ(answered, 0);
-        // Without a window the review is confirmed; with one it is cancelled (there is no
-        // review window yet), and then nothing is stored.
         if (!c.Windows) {
             ASSERT_EQ(results.size(), 1500u);
             EXPECT_EQ(results.front(), TResult(u"apfelq", 1));
             EXPECT_EQ(results.back(), TResult(u"apfelq", 2999));
         }
         EXPECT_EQ(ReadBytes(TmpDir.WordListFile()), Utf16Le(u"Zebraq\r\n"));
+        setenv("LINTOR_REVIEW", "confirm", 1);
 
         // Once the run has ended, another thread may run one of its own.
         std::thread next([&] {
-            std::vector<TResult> own = Run({{5, u"x", u"Hausq"}});
-            if (!c.Windows) {
-                EXPECT_EQ(own, (std::vector<TResult>{{u"hausq", 5}}));
-            }
+            EXPECT_EQ(Run({{5, u"x", u"Hausq"}}), (std::vector<TResult>{{u"hausq", 5}}));
         });
         next.join();
-        setenv("LINTOR_REVIEW", "confirm", 1);
     }
 }
 
