@@ -4,10 +4,20 @@
  * A host loads the module, asks it to declare itself and its check functions, and then
  * drives a check run: ProcessBegin, ProcessSegment for every segment, GetFirstResult,
  * GetNextResult until it yields NULL, ProcessEnd. Every pointer the plug-in hands out points
- * into memory the plug-in keeps (see each entry point).
+ * into memory the plug-in keeps and frees itself; the host never frees or changes it (see each
+ * entry point for how long it stays valid).
+ *
+ * Threads: every call must come from the host's one GUI thread, the thread that owns the
+ * host's windows (the plug-in's progress and review windows run on it, and GetFirstResult
+ * runs the review's modal loop there). A run belongs to the thread that called its
+ * ProcessBegin; until its ProcessEnd, a call of ProcessBegin, ProcessSegment,
+ * GetFirstResult, GetNextResult, ProcessEnd, SetConfigFile, GetFirstFunction or
+ * GetNextFunction from any other thread does nothing and answers 0 or NULL. Calls outside a
+ * run's order (a result before ProcessBegin, a second ProcessEnd, ...) answer the same way.
  *
  * Records are packed and little-endian. UTF-16 text is NUL-terminated char16_t; 8-bit text is
- * NUL-terminated in the process's 8-bit charset.
+ * NUL-terminated in the process's 8-bit charset. No entry point fails: an invalid call gets
+ * 0, NULL or an empty text.
  */
 #ifndef LINTOR_QA_PLUGIN_H
 #define LINTOR_QA_PLUGIN_H
@@ -94,20 +104,46 @@ LINTOR_QA_STATIC_ASSERT(offsetof(TDeclareInfoBlock, Param2) == 1036, "Param2 at 
 #endif
 
 /* The eleven entry points. FunctionIndex is 1-based; an invalid index is never an error. */
+
+/* The function's name in 8-bit text ("German (Germany)" for 1), or "" for an invalid index;
+ * never NULL. Valid while the module is loaded. */
 LINTOR_QA_EXPORT const char* LINTOR_QA_CALL GetFunctionName(int32_t FunctionIndex);
+/* The next result of the run, or NULL after the last one. The record is the same one for
+ * every result call of the run and is overwritten by the next; read it before calling again.
+ * Its WordText stays valid until ProcessEnd. */
 LINTOR_QA_EXPORT TQAResultInfo* LINTOR_QA_CALL GetNextResult(int32_t FunctionIndex);
+/* Checks the segments collected, shows the review (modal, on the calling thread) and yields
+ * the first result, or NULL when there is none: nothing reported, the review cancelled, or
+ * the speller not ready (its engine library or dictionary missing or unusable). Called again
+ * in the same run it checks nothing again and yields the same results from the first; texts
+ * handed out before stay valid. Record and texts as for GetNextResult. */
 LINTOR_QA_EXPORT TQAResultInfo* LINTOR_QA_CALL GetFirstResult(int32_t FunctionIndex);
+/* Adds one segment to the run; always 0. Either text of each pair may be NULL, and the
+ * UTF-16 one wins when both are given. The texts are copied: the host's memory is not kept.
+ * Segments after a cancel in the progress window, or outside the collecting part of a run,
+ * are dropped. */
 LINTOR_QA_EXPORT int32_t LINTOR_QA_CALL ProcessSegment(int32_t FunctionIndex, const char* SourceA,
                                                        const char* TargetA,
                                                        const LintorChar16* SourceW,
                                                        const LintorChar16* TargetW,
                                                        int32_t SegmentId);
+/* Ends the run: after a confirmed review the working mode, the options and the reviewed words
+ * are stored; the run's segments, words and texts are freed. Only the first ProcessEnd of a
+ * run does anything. */
 LINTOR_QA_EXPORT void LINTOR_QA_CALL ProcessEnd(int32_t FunctionIndex);
+/* Begins a run on the calling thread: reads the stored settings and words and opens the
+ * progress window (hidden for its first two seconds). Param is not used. */
 LINTOR_QA_EXPORT void LINTOR_QA_CALL ProcessBegin(int32_t FunctionIndex, uint32_t Param);
+/* Stores a configuration file name (8-bit text, copied; NULL means empty); nothing reads it. */
 LINTOR_QA_EXPORT void LINTOR_QA_CALL SetConfigFile(const char* Path);
+/* The declaration block; the same address and content while the module is loaded. */
 LINTOR_QA_EXPORT TDeclareInfoBlock* LINTOR_QA_CALL GetDeclareInfo(void);
+/* The function index after the one last returned, or 0 when there is none (then 0 until the
+ * next GetFirstFunction). One cursor for all callers. */
 LINTOR_QA_EXPORT int32_t LINTOR_QA_CALL GetNextFunction(void);
+/* Starts the cursor over and returns the first function index (1). */
 LINTOR_QA_EXPORT int32_t LINTOR_QA_CALL GetFirstFunction(void);
+/* The declaration's name ("Spellcheck") in UTF-16; valid while the module is loaded. */
 LINTOR_QA_EXPORT const LintorChar16* LINTOR_QA_CALL GetDeclareName(void);
 
 /* Pointer types for hosts that resolve the entry points at run time. */

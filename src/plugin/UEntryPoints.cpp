@@ -36,6 +36,11 @@ struct TLibraryLifetime {
 
 TLibraryLifetime lifetime;
 
+// While a run is active on another thread, the calls that change the declaration do nothing.
+bool ChangesRefused() {
+    return lifetime.Declaration && lifetime.Declaration->RunOnAnotherThread();
+}
+
 const TQAPluginFunctionInfo* FunctionAt(int32_t functionIndex) {
     if (!ServedDeclaration || !ServedDeclaration->IsValidFunction(functionIndex))
         return nullptr;
@@ -93,7 +98,7 @@ LINTOR_QA_EXPORT void LINTOR_QA_CALL ProcessBegin(int32_t FunctionIndex, uint32_
 }
 
 LINTOR_QA_EXPORT void LINTOR_QA_CALL SetConfigFile(const char* Path) try {
-    if (ServedDeclaration)
+    if (ServedDeclaration && !ChangesRefused())
         ServedDeclaration->ConfigFile = Path ? Lintor::Platform::AnsiToUtf16(Path) : u"";
 } catch (...) {
 }
@@ -103,7 +108,7 @@ LINTOR_QA_EXPORT TDeclareInfoBlock* LINTOR_QA_CALL GetDeclareInfo(void) {
 }
 
 LINTOR_QA_EXPORT int32_t LINTOR_QA_CALL GetNextFunction(void) {
-    if (!ServedDeclaration)
+    if (!ServedDeclaration || ChangesRefused())
         return 0;
     int32_t& cursor = ServedDeclaration->FunctionCursor;
     if (cursor < 1 || cursor > static_cast<int32_t>(ServedDeclaration->Functions.size()))
@@ -112,7 +117,7 @@ LINTOR_QA_EXPORT int32_t LINTOR_QA_CALL GetNextFunction(void) {
 }
 
 LINTOR_QA_EXPORT int32_t LINTOR_QA_CALL GetFirstFunction(void) {
-    if (!ServedDeclaration)
+    if (!ServedDeclaration || ChangesRefused())
         return 0;
     ServedDeclaration->FunctionCursor = 1;
     return GetNextFunction();

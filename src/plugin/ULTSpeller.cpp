@@ -68,6 +68,11 @@ bool TDeclareSpeller::OnRunThread() const {
     return RunThread.load() == std::this_thread::get_id();
 }
 
+bool TDeclareSpeller::RunOnAnotherThread() const {
+    const std::thread::id owner = RunThread.load();
+    return owner != std::thread::id{} && owner != std::this_thread::get_id();
+}
+
 void TDeclareSpeller::BeginRun(std::uint32_t /*param*/) {
     std::thread::id idle{};
     // Another thread's run is active: that thread alone may go on with it.

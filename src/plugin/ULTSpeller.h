@@ -35,6 +35,9 @@ public:
     TQAResultInfo* FirstResult();
     TQAResultInfo* NextResult();
 
+    // True while a run is active on a thread other than the caller's.
+    bool RunOnAnotherThread() const;
+
     // Low byte WorkingMode, high byte Options: how both travel through the review.
     std::uint16_t ModeAndOptions() const;
 

@@ -230,6 +230,9 @@ TEST_F(Protocol, CallsFromAnotherThreadDuringARunAreNeutral) {
                     ++answered;
                 if (First(1) || Next(1))
                     ++answered;
+                if (M.GetFirstFunction() != 0 || M.GetNextFunction() != 0)
+                    ++answered;
+                M.SetConfigFile("elsewhere.xml");
                 End(1);
                 ++calls;
             }
@@ -251,6 +254,7 @@ TEST_F(Protocol, CallsFromAnotherThreadDuringARunAreNeutral) {
             EXPECT_EQ(results.back(), TResult(u"apfelq", 2999));
         }
         EXPECT_EQ(ReadBytes(TmpDir.WordListFile()), Utf16Le(u"Zebraq\r\n"));
+        EXPECT_EQ(M.GetFirstFunction(), 1);
         setenv("LINTOR_REVIEW", "confirm", 1);
 
         // Once the run has ended, another thread may run one of its own.
