@@ -173,6 +173,10 @@ TSpellerConfirmDialog::TSpellerConfirmDialog(QWidget* parent)
 TSpellerConfirmDialog::~TSpellerConfirmDialog() {
     // FormDestroy: the lists go with the state; nothing may call back into this window now.
     disconnect(IdleConnection);
+    // The child widgets are destroyed after this window's own part, and the list view tells
+    // of the pointer leaving it on its way out.
+    if (WordListView)
+        WordListView->disconnect(this);
     FState.SetView(nullptr);
 }
 

@@ -278,6 +278,9 @@ typedef struct TSegment {
     char* Target;
 } TSegment;
 
+/* The file's bytes, which the segments' texts point into; freed with the segments. */
+static char* SegmentBytes = NULL;
+
 static TSegment* ReadSegments(const char* path, size_t* count) {
     size_t size = 0, capacity = 64;
     char* bytes = ReadWholeFile(path, &size);
@@ -317,7 +320,14 @@ static TSegment* ReadSegments(const char* path, size_t* count) {
             break;
         line = end + 1;
     }
+    SegmentBytes = bytes;
     return segments;
+}
+
+static void FreeSegments(TSegment* segments) {
+    free(segments);
+    free(SegmentBytes);
+    SegmentBytes = NULL;
 }
 
 /* ---- exports ------------------------------------------------------------------------------ */
@@ -655,17 +665,21 @@ static int Compare(const char* outPath, const char* expectPath) {
     size_t outSize = 0, expectSize = 0, line = 1, i;
     char* out = ReadWholeFile(outPath, &outSize);
     char* expect = ReadWholeFile(expectPath, &expectSize);
+    int differ = 1;
     if (!out || !expect) {
         fprintf(stderr, "qahost: cannot read %s\n", out ? expectPath : outPath);
-        return 1;
+    } else {
+        for (i = 0; i < outSize && i < expectSize && out[i] == expect[i]; ++i)
+            if (out[i] == '\n')
+                ++line;
+        differ = i != outSize || i != expectSize;
+        if (differ)
+            fprintf(stderr, "qahost: %s differs from %s at line %u\n", outPath, expectPath,
+                    (unsigned)line);
     }
-    for (i = 0; i < outSize && i < expectSize && out[i] == expect[i]; ++i)
-        if (out[i] == '\n')
-            ++line;
-    if (i == outSize && i == expectSize)
-        return 0;
-    fprintf(stderr, "qahost: %s differs from %s at line %u\n", outPath, expectPath, (unsigned)line);
-    return 1;
+    free(out);
+    free(expect);
+    return differ;
 }
 
 static int Check(const char* path, const char* segmentsPath, const TCheckOptions* options,
@@ -696,11 +710,14 @@ static int Check(const char* path, const char* segmentsPath, const TCheckOptions
     segments = ReadSegments(segmentsPath, &count);
     if (!segments)
         return 2;
-    if (!LoadPlugin(path, &plugin))
+    if (!LoadPlugin(path, &plugin)) {
+        FreeSegments(segments);
         return 2;
+    }
     out = outPath ? fopen(outPath, "wb") : stdout;
     if (!out) {
         fprintf(stderr, "qahost: %s: cannot write\n", outPath);
+        FreeSegments(segments);
         return 2;
     }
     plugin.ProcessBegin(1, 0);
@@ -742,6 +759,7 @@ static int Check(const char* path, const char* segmentsPath, const TCheckOptions
     if (out != stdout)
         fclose(out);
     UnloadPlugin(&plugin);
+    FreeSegments(segments);
     if (expectPath && outPath && Compare(outPath, expectPath) != 0)
         ++failures;
     return failures ? 1 : 0;
