@@ -1043,6 +1043,11 @@ TEST_F(LintorEndToEndTest, SettingsThatCannotBeSavedAreNoCancelledReview) {
         EXPECT_NE(run.Err.find("could not save its settings"), std::string::npos) << run.Err;
         EXPECT_EQ(run.Err.find("cancelled"), std::string::npos) << run.Err;
         fs::remove(path);
+        // Record and list change together: the list put there above stays as it was.
+        if (record) {
+            EXPECT_EQ(ReadAll(path.string() + ".items").size(), 28u);
+            fs::remove(path.string() + ".items");
+        }
     }
 }
 
