@@ -173,10 +173,11 @@ TSpellerConfirmDialog::TSpellerConfirmDialog(QWidget* parent)
 TSpellerConfirmDialog::~TSpellerConfirmDialog() {
     // FormDestroy: the lists go with the state; nothing may call back into this window now.
     disconnect(IdleConnection);
-    // The child widgets are destroyed after this window's own part, and the list view tells
-    // of the pointer leaving it on its way out.
-    if (WordListView)
-        WordListView->disconnect(this);
+    // The child widgets would otherwise be destroyed after this window's own part, the state
+    // among it, and they tell of the focus and the pointer leaving them on their way out.
+    while (!children().isEmpty())
+        delete children().constFirst();
+    WordListView = nullptr;
     FState.SetView(nullptr);
 }
 
