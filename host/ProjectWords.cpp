@@ -4,7 +4,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "BilingualFile.h"
 #include "core/ULTSpellerClasses.h"
 #include "platform/Charset.h"
 

@@ -5,6 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "BilingualFile.h" // TReadError
+
 // A project's own words (names, product terms) that are never reported: word files in the
 // format of Hunspell's personal dictionaries.
 namespace Lintor::Host {

@@ -1,9 +1,12 @@
 #include "SettingsCommand.h"
 
 #include "NearestName.h"
+#include "ProjectWords.h"
 
+#include <algorithm>
 #include <filesystem>
 
+#include "core/ULTSpellerClasses.h"
 #include "platform/Charset.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
@@ -75,7 +78,8 @@ void PrintSettings(const TStoredSettings& settings, std::ostream& out) {
 
 const char* Usage() {
     return "usage: lintor settings [--mode false-alarms|misspellings] [--exclude NAME]... "
-           "[--include NAME]... [--options N] [--defaults] [--clear-words]";
+           "[--include NAME]... [--options N] [--defaults] [--clear-words] [--add-words FILE]... "
+           "[--remove-words FILE]... [--list-words]";
 }
 
 } // namespace
@@ -146,6 +150,8 @@ int RunSettingsCommand(const std::vector<std::string>& arguments, std::ostream& 
     std::optional<std::uint8_t> options;
     std::uint8_t include = 0, exclude = 0;
     bool clearWords = false;
+    bool listWords = false;
+    std::vector<std::u16string> added, removed;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         auto value = [&]() -> std::optional<std::string> {
@@ -203,13 +209,29 @@ int RunSettingsCommand(const std::vector<std::string>& arguments, std::ostream& 
             options = DefaultOptions;
         } else if (argument == "--clear-words") {
             clearWords = true;
+        } else if (argument == "--add-words" || argument == "--remove-words") {
+            auto path = value();
+            if (!path) {
+                return 2;
+            }
+            try {
+                auto words = ReadWordFile(*path);
+                auto& into = argument == "--add-words" ? added : removed;
+                into.insert(into.end(), words.begin(), words.end());
+            } catch (const TReadError& error) {
+                err << "lintor settings: " << error.what() << "\n";
+                return 2;
+            }
+        } else if (argument == "--list-words") {
+            listWords = true;
         } else if (argument == "--help" || argument == "-h") {
             out << Usage() << "\n";
             return 0;
         } else {
             err << "lintor settings: unknown argument \"" << argument << "\""
                 << DidYouMean(argument, {"--mode", "--exclude", "--include", "--options",
-                                         "--defaults", "--clear-words", "--help"})
+                                         "--defaults", "--clear-words", "--add-words",
+                                         "--remove-words", "--list-words", "--help"})
                 << "\n"
                 << Usage() << "\n";
             return 2;
@@ -223,7 +245,8 @@ int RunSettingsCommand(const std::vector<std::string>& arguments, std::ostream& 
             << " (it must be a folder of your own that no one else can write)\n";
         return 2;
     }
-    bool changed = mode || options || include || exclude || clearWords;
+    bool editWords = !added.empty() || !removed.empty();
+    bool changed = mode || options || include || exclude || clearWords || editWords;
     if (changed) {
         std::uint8_t newMode = mode.value_or(settings.WorkingMode);
         std::uint8_t newOptions = options.value_or(settings.Options);
@@ -237,17 +260,39 @@ int RunSettingsCommand(const std::vector<std::string>& arguments, std::ostream& 
                 << " mode; add --clear-words to drop them\n";
             return 2;
         }
+        // The words join the list of the mode they are stored in, after any clearing; one word
+        // is there once however it is written.
+        std::vector<std::u16string> words =
+            clearWords ? std::vector<std::u16string>{} : settings.Words;
+        auto keyIn = [](const std::vector<std::u16string>& list, const std::u16string& word) {
+            auto key = WordKey(word);
+            return std::any_of(list.begin(), list.end(),
+                               [&](const std::u16string& other) { return WordKey(other) == key; });
+        };
+        for (const auto& word : added) {
+            if (!keyIn(words, word)) {
+                words.push_back(word);
+            }
+        }
+        std::erase_if(words, [&](const std::u16string& word) { return keyIn(removed, word); });
         // The record and the list change together, or neither does.
-        const std::vector<std::u16string> noWords;
+        bool writeWords = clearWords || editWords;
         if (!WriteSettingsFiles(settings.FileName, newMode, newOptions,
-                                clearWords ? &noWords : nullptr)) {
+                                writeWords ? &words : nullptr)) {
             err << "lintor settings: " << settings.FileName
-                << (clearWords ? ": cannot write the settings file and the word list"
+                << (writeWords ? ": cannot write the settings file and the word list"
                                : ": cannot write the settings file")
                 << "; nothing was changed\n";
             return 2;
         }
         settings = ReadStoredSettings();
+    }
+    if (listWords) {
+        // One word a line, for scripts: the format --add-words reads.
+        for (const auto& word : settings.Words) {
+            out << Platform::Utf16ToUtf8(word) << "\n";
+        }
+        return 0;
     }
     PrintSettings(settings, out);
     return 0;

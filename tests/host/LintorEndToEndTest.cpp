@@ -608,6 +608,42 @@ TEST_F(LintorEndToEndTest, ProjectWordsAreNeverReported) {
     EXPECT_NE(missing.Err.find("nowhere.dic"), std::string::npos) << missing.Err;
 }
 
+TEST_F(LintorEndToEndTest, SettingsEditTheRememberedWordsInTheModeTheyMean) {
+    FalseAlarmsMode();
+    std::ofstream(Folder / "names.dic") << "# names\nFrobnizr\nKelvo\nkelvo\n";
+    std::ofstream(Folder / "drop.dic") << "kelvo\n"; // the plug-in's key of Kelvo
+    std::ofstream(Folder / "names.tsv") << "source\ttarget\n"
+                                        << "Open\tFrobnizr und Kelvo öfnen\n";
+    auto added = Lintor("settings --add-words names.dic");
+    EXPECT_EQ(added.Status, 0) << added.Err;
+    EXPECT_NE(added.Out.find("Remembered false alarms: 2\n  Frobnizr\n  Kelvo\n"),
+              std::string::npos)
+        << added.Out;
+    // Remembered false alarms are not reported in false-alarms mode.
+    auto check = Lintor("check --batch names.tsv");
+    EXPECT_EQ(check.Out.find("Frobnizr ("), std::string::npos) << check.Out;
+    EXPECT_NE(check.Out.find("öfnen (1)"), std::string::npos) << check.Out;
+
+    auto removed = Lintor("settings --remove-words drop.dic --list-words");
+    EXPECT_EQ(removed.Status, 0) << removed.Err;
+    EXPECT_EQ(removed.Out, "Frobnizr\n");
+
+    // The false alarms would turn into misspellings: refused, as for --mode alone.
+    auto switched = Lintor("settings --mode misspellings --add-words names.dic");
+    EXPECT_EQ(switched.Status, 2);
+    EXPECT_NE(switched.Err.find("would change their meaning"), std::string::npos) << switched.Err;
+    EXPECT_EQ(Lintor("settings --list-words").Out, "Frobnizr\n");
+    auto fresh = Lintor("settings --mode misspellings --clear-words --add-words drop.dic");
+    EXPECT_EQ(fresh.Status, 0) << fresh.Err;
+    EXPECT_NE(fresh.Out.find("Remembered misspellings: 1\n  kelvo\n"), std::string::npos)
+        << fresh.Out;
+
+    auto missing = Lintor("settings --add-words nowhere.dic");
+    EXPECT_EQ(missing.Status, 2);
+    EXPECT_NE(missing.Err.find("nowhere.dic: no such file"), std::string::npos) << missing.Err;
+    EXPECT_EQ(Lintor("settings --list-words").Out, "kelvo\n"); // nothing changed
+}
+
 TEST_F(LintorEndToEndTest, ForeignTargetLanguageIsCheckedWithANotice) {
     FalseAlarmsMode();
     auto run = Lintor("check --batch '" + Data("french.xlf") + "'");
