@@ -116,6 +116,7 @@ std::size_t TSpellerSpanish::ThreadsFor(std::size_t segmentCount) {
 
 std::size_t TSpellerSpanish::BatchSize(std::size_t segmentCount) {
     Threads = ThreadsFor(segmentCount);
+    Unchecked = segmentCount;
     return Threads > 1 ? kBatchSize : 1;
 }
 
@@ -125,6 +126,11 @@ void TSpellerSpanish::CheckSegments(TSegments segments, std::uint8_t options,
         ILTSpeller::CheckSegments(segments, options, checks);
         return;
     }
+    // After the run's last batch each helper frees its dictionary on its own thread, at once
+    // and side by side, instead of one after the other when the speller goes; a later run
+    // reads them again.
+    const bool lastBatch = segments.size() >= Unchecked;
+    Unchecked -= std::min(Unchecked, segments.size());
     while (Helpers.size() + 1 < Threads)
         Helpers.push_back(
             std::unique_ptr<TSpellerSpanish>(new TSpellerSpanish(Engine->NewInstance(), Answers)));
@@ -152,11 +158,13 @@ void TSpellerSpanish::CheckSegments(TSegments segments, std::uint8_t options,
             threads.emplace_back([&, h] {
                 try {
                     TSpellerSpanish& helper = *Helpers[h];
-                    if (!helper.Engine->EnsureOpen())
-                        return;
-                    engineState.wait(esOpening);
-                    if (engineState.load() == esOpen)
-                        work(helper);
+                    if (helper.Engine->EnsureOpen()) {
+                        engineState.wait(esOpening);
+                        if (engineState.load() == esOpen)
+                            work(helper);
+                    }
+                    if (lastBatch)
+                        Helpers[h].reset();
                 } catch (...) {
                     errors[h + 1] = std::current_exception();
                 }
@@ -175,6 +183,8 @@ void TSpellerSpanish::CheckSegments(TSegments segments, std::uint8_t options,
     for (std::thread& thread : threads)
         thread.join();
     Answers->Concurrent = false;
+    if (lastBatch)
+        Helpers.clear();
     for (const std::exception_ptr& error : errors)
         if (error)
             std::rethrow_exception(error);

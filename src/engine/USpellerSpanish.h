@@ -61,6 +61,8 @@ private:
     // Spellers of their own for the other threads of a batch, kept for later batches.
     std::vector<std::unique_ptr<TSpellerSpanish>> Helpers;
     std::size_t Threads = 1;
+    // Segments of the run not yet handed to CheckSegments.
+    std::size_t Unchecked = 0;
     std::shared_ptr<TAnswers> Answers;
     std::vector<std::u16string> ProbeWords;
 };
