@@ -8,8 +8,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "engine/UHunSpell.h"
 #include "engine/UHunSpellLib.h"
+#include "engine/USpellerSpanish.h"
 
 namespace Lintor::Host {
 
@@ -19,11 +19,6 @@ namespace fs = std::filesystem;
 
 const char* const EngineFileName = "libhunspelldll.so";
 const char* const DictionaryName = "de_DE";
-
-// Plain stems from across the alphabet: a truncated or foreign word file lacks some of them.
-const char* const KnownStems[] = {"Abend", "und", "Zeitung"};
-// A form made by an affix rule.
-const char* const KnownAffixedForm = "Hauses";
 
 std::string FileProblem(const fs::path& path, const char* what) {
     std::error_code error;
@@ -194,25 +189,26 @@ TInstallation CheckInstallation(const std::string& moduleFolder) {
     if (!installation.Problem.empty()) {
         return installation;
     }
-    const auto& engine = installation.Files[0];
-    auto& aff = installation.Files[1];
-    auto& dic = installation.Files[2];
-    std::string folder = fs::path(engine.Path).parent_path().string();
-    Kelvo::Lang::THunSpell speller(DictionaryName, folder, engine.Path);
-    std::vector<const char*> words(std::begin(KnownStems), std::end(KnownStems));
-    words.push_back(KnownAffixedForm);
-    for (const char* word : words) {
-        if (speller.Spell(word)) {
-            continue;
-        }
-        // Both files look whole: only the engine knows which one it cannot use.
-        std::string problem = speller.GetState() != Kelvo::Lang::hsLoaded
-                                  ? std::string("the engine cannot open the dictionary")
-                                  : std::string("the engine does not know the word \"") + word +
-                                        "\": not a usable German dictionary";
-        aff.Problem = dic.Problem = problem;
-        installation.Problem = aff.Path + ", " + dic.Path + ": " + problem;
+    // The engine opened and its known words looked up as the plug-in's own run does it.
+    TSpellerInstallation speller =
+        CheckSpellerInstallation(fs::path(installation.Files[0].Path).parent_path().string());
+    if (speller.Ready) {
         return installation;
+    }
+    installation.Problem = speller.Problem;
+    bool named = false;
+    for (auto& file : installation.Files) {
+        if (speller.Problem.starts_with(file.Path + ": ")) {
+            file.Problem = speller.Problem.substr(file.Path.size() + 2);
+            named = true;
+        }
+    }
+    // A problem of the pair as a whole belongs to both of its files.
+    if (!named) {
+        auto colon = speller.Problem.find(": ");
+        std::string problem =
+            colon == std::string::npos ? speller.Problem : speller.Problem.substr(colon + 2);
+        installation.Files[1].Problem = installation.Files[2].Problem = problem;
     }
     return installation;
 }

@@ -961,6 +961,8 @@ TEST_F(LintorEndToEndTest, UnusableEngineOrDictionaryIsNamed) {
          },
          "a FIFO"},
         {"garbage-engine", "libhunspelldll.so", write(garbage), "not a usable engine library"},
+        // Whole in form, but no German words: only looking words up shows it.
+        {"foreign-dic", "de_DE.dic", write("3\nfoo\nbar\nbaz\n"), "word \""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -984,10 +986,14 @@ TEST_F(LintorEndToEndTest, UnusableEngineOrDictionaryIsNamed) {
                 EXPECT_TRUE(run.Out.empty()) << run.Out;
             }
             EXPECT_EQ(run.Status, 2);
+            // One line says what is wrong; notices of the run may come before it.
             auto lines = Lines(run.Err);
-            ASSERT_EQ(lines.size(), 1u) << run.Err;
-            EXPECT_NE(lines[0].find(c.File), std::string::npos) << lines[0];
-            EXPECT_NE(lines[0].find(c.Problem), std::string::npos) << lines[0];
+            ASSERT_GE(lines.size(), 1u) << run.Err;
+            for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+                EXPECT_EQ(lines[i].rfind("lintor: notice: ", 0), 0u) << run.Err;
+            }
+            EXPECT_NE(lines.back().find(c.File), std::string::npos) << lines.back();
+            EXPECT_NE(lines.back().find(c.Problem), std::string::npos) << lines.back();
         }
     }
 }
