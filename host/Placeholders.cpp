@@ -82,6 +82,9 @@ constexpr std::array SyntaxNames{
     TSyntaxName{"ruby", psRuby},
 };
 
+constexpr int MaxIcuDepth = 8;
+constexpr std::size_t MaxIcuLength = 4096;
+
 // Scans a text for placeholders of the chosen syntaxes.
 class TScanner {
 public:
@@ -374,6 +377,19 @@ private:
     // "=0 {...} one {...} other {...}}". The head and each selector are protected, each
     // message is scanned. Anything else leaves the whole argument as text.
     std::size_t MatchIcuCases(std::size_t i, std::size_t p, std::size_t to, TRanges& found) {
+        // Real messages nest a few levels and stay short; the bounds keep a crafted text from
+        // exhausting the stack or the time.
+        if (IcuDepth >= MaxIcuDepth) {
+            return i;
+        }
+        to = std::min(to, i + MaxIcuLength);
+        struct TDepth {
+            int& Depth;
+            explicit TDepth(int& depth) : Depth(depth) { ++Depth; }
+            ~TDepth() { --Depth; }
+            TDepth(const TDepth&) = delete;
+            TDepth& operator=(const TDepth&) = delete;
+        } depth(IcuDepth);
         TRanges spans;
         std::size_t headEnd = p;
         std::size_t q = SkipBlanks(p);
@@ -444,6 +460,7 @@ private:
     std::uint32_t Syntaxes;
     bool Strict;
     const TRanges& Skipped;
+    int IcuDepth = 0;
 };
 
 } // namespace

@@ -74,6 +74,25 @@ TEST(Placeholders, EachSyntaxFindsItsOwnAndLeavesGermanAlone) {
     }
 }
 
+TEST(Placeholders, NestedIcuArgumentsUpToEightLevels) {
+    auto heads = [](int levels) {
+        std::u16string text;
+        for (int i = 0; i < levels; ++i) {
+            text += u"{a, select, x {";
+        }
+        text += u"Wort";
+        text += std::u16string(static_cast<std::size_t>(2 * levels), u'}');
+        int count = 0;
+        for (auto [start, length] : FindPlaceholders(text, {psBrace, false})) {
+            count += text.substr(start, length) == u"{a, select,";
+        }
+        return count;
+    };
+    EXPECT_EQ(heads(8), 8);
+    EXPECT_EQ(heads(9), 8);      // the innermost is left as text
+    EXPECT_EQ(heads(100000), 8); // neither the stack nor the time runs out
+}
+
 TEST(Placeholders, TagsAreNeverEntered) {
     std::u16string text = u"<a href=\"%s\">%s</a>";
     auto found = FindPlaceholders(text, {psPrintf, true}, {{0, 13}, {15, 4}});
