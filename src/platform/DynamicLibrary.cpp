@@ -42,14 +42,7 @@ const char SharedLibrarySuffix[] = ".so";
 TLibraryHandle LoadDynamicLibrary(const std::string& fileName) {
     if (fileName.empty())
         return nullptr;
-#if defined(__SANITIZE_ADDRESS__)
-    // The leak check of this toolchain's sanitizer crashes on the thread-local storage of a
-    // library unloaded before the process ends (the engine's has some); there a released
-    // library stays mapped.
-    const int mode = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
-#else
     const int mode = RTLD_NOW | RTLD_LOCAL;
-#endif
     TLibraryHandle library = dlopen(fileName.c_str(), mode);
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer's dlopen wrapper hides the calling module from the loader, and with it the
