@@ -41,17 +41,6 @@ void SetEnvironment(const TEnvironment& environment, const std::string& runtimeF
         setenv(name, value.c_str(), 1);
 }
 
-// Runs the body in a child process that must end normally with status 0.
-void InChild(const std::function<void()>& body) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            body();
-            std::exit(::testing::Test::HasFailure() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
-
 // A socket file nobody listens on, as a crashed display server leaves it.
 void MakeStaleSocket(const std::string& path) {
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -71,9 +60,25 @@ protected:
         fs::permissions(Runtime, fs::perms::owner_all);
         std::ofstream(Runtime / "not-a-socket") << "x";
     }
-    void TearDown() override {
+    void TearDown() override { RemoveStaleSocket(); }
+
+    void RemoveStaleSocket() {
         if (!StaleXSocket.empty())
             unlink(StaleXSocket.c_str());
+        StaleXSocket.clear();
+    }
+
+    // Runs the body in a child process that must end normally with status 0. The child runs
+    // the test again up to here, with a stale socket of its own, which it removes itself.
+    void InChild(const std::function<void()>& body) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                body();
+                RemoveStaleSocket();
+                std::exit(::testing::Test::HasFailure() ? 1 : 0);
+            },
+            ::testing::ExitedWithCode(0), "");
     }
 
     // A display number of this process's own, with a stale socket in its place.
