@@ -44,8 +44,8 @@ TLibraryHandle LoadDynamicLibrary(const std::string& fileName) {
         return nullptr;
     const int mode = RTLD_NOW | RTLD_LOCAL;
     TLibraryHandle library = dlopen(fileName.c_str(), mode);
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer's dlopen wrapper hides the calling module from the loader, and with it the
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A sanitizer's dlopen wrapper hides the calling module from the loader, and with it the
     // module's RUNPATH ($ORIGIN); look where that RUNPATH would have looked.
     if (!library && fileName.find('/') == std::string::npos) {
         std::filesystem::path module = ModuleFileName();

@@ -255,8 +255,8 @@ TEST_F(LintorEndToEndTest, FifoIsReadLikeAFile) {
 
 // Running out of memory while reading is an error that names the file, like any other.
 TEST_F(LintorEndToEndTest, OutOfMemoryNamesTheFile) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
 #endif
     {
         std::ofstream big(Folder / "big.tsv", std::ios::binary);
