@@ -4,8 +4,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "engine/USpellerSpanish.h"
@@ -37,35 +39,63 @@ std::vector<std::vector<std::u16string>> SuggestWords(const std::vector<std::u16
     if (words.empty() || limit == 0) {
         return result;
     }
+    // Without the engine library no wrapper opens: nothing to share out, and the wrappers'
+    // attempts to load it would race on the process-wide binding.
+    if (!Kelvo::Lang::THunSpell(DictionaryName, moduleFolder, engineLibrary).LoadLibrary()) {
+        return result;
+    }
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
+    std::mutex mutex;
+    std::exception_ptr error;
     auto work = [&] {
-        TSpellerSpanish speller(
-            std::make_unique<Kelvo::Lang::THunSpell>(DictionaryName, moduleFolder, engineLibrary));
-        for (std::size_t i = next++; i < words.size(); i = next++) {
-            TStringArray suggestions;
-            speller.GetSuggestions(words[i], suggestions);
-            if (suggestions.size() > limit) {
-                suggestions.resize(limit);
+        try {
+            TSpellerSpanish speller(std::make_unique<Kelvo::Lang::THunSpell>(
+                DictionaryName, moduleFolder, engineLibrary));
+            for (std::size_t i = next++; i < words.size(); i = next++) {
+                TStringArray suggestions;
+                speller.GetSuggestions(words[i], suggestions);
+                if (suggestions.size() > limit) {
+                    suggestions.resize(limit);
+                }
+                result[i] = std::move(suggestions);
+                ++done;
             }
-            result[i] = std::move(suggestions);
-            ++done;
+        } catch (...) {
+            // The others stop at their next word; the first error goes to the caller.
+            next = words.size();
+            std::lock_guard lock(mutex);
+            if (!error) {
+                error = std::current_exception();
+            }
         }
     };
-    std::size_t threads = SuggestThreadsFor(words.size());
+    const std::size_t threads = SuggestThreadsFor(words.size());
     std::vector<std::thread> helpers;
-    std::mutex mutex;
+    helpers.reserve(threads);
     std::condition_variable finished;
-    std::size_t running = threads;
-    // The library is loaded once, before any wrapper opens on another thread.
-    Kelvo::Lang::THunSpell(DictionaryName, moduleFolder, engineLibrary).LoadLibrary();
+    std::size_t running = 0;
     for (std::size_t t = 0; t < threads; ++t) {
-        helpers.emplace_back([&] {
-            work();
+        {
+            std::lock_guard lock(mutex);
+            ++running;
+        }
+        try {
+            helpers.emplace_back([&] {
+                work();
+                std::lock_guard lock(mutex);
+                --running;
+                finished.notify_all();
+            });
+        } catch (const std::system_error&) {
+            // No more threads to be had: the ones running share the words.
             std::lock_guard lock(mutex);
             --running;
-            finished.notify_all();
-        });
+            break;
+        }
+    }
+    if (helpers.empty()) {
+        work();
     }
     {
         std::unique_lock lock(mutex);
@@ -78,6 +108,9 @@ std::vector<std::vector<std::u16string>> SuggestWords(const std::vector<std::u16
     }
     for (auto& helper : helpers) {
         helper.join();
+    }
+    if (error) {
+        std::rethrow_exception(error);
     }
     return result;
 }
