@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -154,21 +155,27 @@ void TSpellerSpanish::CheckSegments(TSegments segments, std::uint8_t options,
     std::vector<std::thread> threads;
     Answers->Concurrent = true;
     try {
+        threads.reserve(Threads - 1);
         for (std::size_t h = 0; h + 1 < Threads; ++h) {
-            threads.emplace_back([&, h] {
-                try {
-                    TSpellerSpanish& helper = *Helpers[h];
-                    if (helper.Engine->EnsureOpen()) {
-                        engineState.wait(esOpening);
-                        if (engineState.load() == esOpen)
-                            work(helper);
+            // A thread that cannot be started leaves its pieces to the others.
+            try {
+                threads.emplace_back([&, h] {
+                    try {
+                        TSpellerSpanish& helper = *Helpers[h];
+                        if (helper.Engine->EnsureOpen()) {
+                            engineState.wait(esOpening);
+                            if (engineState.load() == esOpen)
+                                work(helper);
+                        }
+                        if (lastBatch)
+                            Helpers[h].reset();
+                    } catch (...) {
+                        errors[h + 1] = std::current_exception();
                     }
-                    if (lastBatch)
-                        Helpers[h].reset();
-                } catch (...) {
-                    errors[h + 1] = std::current_exception();
-                }
-            });
+                });
+            } catch (const std::system_error&) {
+                break;
+            }
         }
         engineState.store(Engine->EnsureOpen() ? esOpen : esFailed);
         engineState.notify_all();

@@ -420,6 +420,40 @@ TEST_F(LintorEndToEndTest, SuggestionsUpToTheNumberAskedFor) {
     EXPECT_EQ(none.Out.find("suggestions"), std::string::npos) << none.Out;
 }
 
+// A run large enough for several check and suggestion threads, where no thread can be started
+// (each would need a stack larger than the address space left), reports what it reports with
+// them.
+TEST_F(LintorEndToEndTest, ThreadsThatCannotBeStartedLeaveTheirWorkToTheOthers) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
+#endif
+    FalseAlarmsMode();
+    {
+        std::ofstream tsv(Folder / "many.tsv", std::ios::binary);
+        tsv << "id\tsource\ttarget\n";
+        for (int i = 0; i < 17000; ++i) {
+            std::string made;
+            for (int n = i % 150 + 1; n > 0; n /= 26) {
+                made += static_cast<char>('a' + n % 26);
+            }
+            tsv << "row-" << i << "\tThe house\tDas Haus ist Zq" << made << ".\n";
+        }
+    }
+    const std::string check = "check --batch --suggest 1 many.tsv";
+    auto threaded = Lintor(check);
+    ASSERT_EQ(threaded.Status, 1) << threaded.Err;
+    EXPECT_NE(threaded.Out.find("150 words reported (17000 instances)"), std::string::npos)
+        << threaded.Out.substr(threaded.Out.size() - 200);
+    std::string command = "cd '" + Folder.string() +
+                          "' && (ulimit -s 4000000; ulimit -v 3000000; " + "TMPDIR='" +
+                          (Folder / "tmp").string() + "' '" + std::string(LINTOR_BIN_DIR) +
+                          "/lintor' " + check + " >out.txt 2>err.txt; echo $? >status.txt)";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadAll(Folder / "status.txt"), "1\n") << ReadAll(Folder / "err.txt");
+    // Not printed when they differ: 17,000 instances.
+    EXPECT_TRUE(ReadAll(Folder / "out.txt") == threaded.Out) << "the reports differ";
+}
+
 // The page stands alone: every style and script is in it, nothing is fetched from elsewhere.
 TEST_F(LintorEndToEndTest, HtmlReportIsOneSelfContainedPage) {
     FalseAlarmsMode();
