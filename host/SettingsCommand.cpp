@@ -18,9 +18,9 @@ namespace {
 
 const char* ModeName(std::uint8_t mode) {
     switch (mode) {
-    case 0:
+    case FalseAlarmsMode:
         return "false-alarms";
-    case 1:
+    case MisspellingsMode:
         return "misspellings";
     default:
         return "unknown";
@@ -29,9 +29,9 @@ const char* ModeName(std::uint8_t mode) {
 
 const char* ModeMeaning(std::uint8_t mode) {
     switch (mode) {
-    case 0:
+    case FalseAlarmsMode:
         return "every unknown word is reported, except remembered false alarms";
-    case 1:
+    case MisspellingsMode:
         return "only confirmed misspellings are reported (in batch mode: remembered "
                "misspellings found again)";
     default:
@@ -68,7 +68,8 @@ void PrintSettings(const TStoredSettings& settings, std::ostream& out) {
             out << ", covered by " << CoveringName(option.CoveredBy);
         out << "\n";
     }
-    out << "Remembered " << (settings.WorkingMode == 0 ? "false alarms" : "misspellings") << ": "
+    out << "Remembered "
+        << (settings.WorkingMode == FalseAlarmsMode ? "false alarms" : "misspellings") << ": "
         << settings.Words.size()
         << (settings.WordListLinked ? " (the word list is a symbolic link: not read)" : "") << "\n";
     for (const auto& word : settings.Words) {
@@ -95,10 +96,10 @@ std::optional<std::uint8_t> ParseOptionName(std::string_view name) {
 
 std::optional<std::uint8_t> ParseModeName(std::string_view name) {
     if (name == "false-alarms" || name == "0") {
-        return 0;
+        return FalseAlarmsMode;
     }
     if (name == "misspellings" || name == "1") {
-        return 1;
+        return MisspellingsMode;
     }
     return std::nullopt;
 }
@@ -255,7 +256,7 @@ int RunSettingsCommand(const std::vector<std::string>& arguments, std::ostream& 
         // carried into the other mode it would hide real misspellings or report false alarms.
         if (newMode != settings.WorkingMode && !settings.Words.empty() && !clearWords) {
             err << "lintor settings: the " << settings.Words.size() << " remembered "
-                << (settings.WorkingMode == 0 ? "false alarms" : "misspellings")
+                << (settings.WorkingMode == FalseAlarmsMode ? "false alarms" : "misspellings")
                 << " would change their meaning in " << ModeName(newMode)
                 << " mode; add --clear-words to drop them\n";
             return 2;

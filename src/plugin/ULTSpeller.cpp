@@ -53,7 +53,7 @@ std::uint16_t TDeclareSpeller::ModeAndOptions() const {
 }
 
 TUnknownWordList& TDeclareSpeller::RememberedList() {
-    return WorkingMode == 0 ? FalseAlarmWords : MisspelledWords;
+    return WorkingMode == FalseAlarmsMode ? FalseAlarmWords : MisspelledWords;
 }
 
 ILTSpellerRef TDeclareSpeller::CreateSpeller() {

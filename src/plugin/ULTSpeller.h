@@ -6,6 +6,7 @@
 
 #include "core/UExclusionOptions.h"
 #include "core/ULTSpellerClasses.h"
+#include "core/UWorkingModes.h"
 #include "lintor/qa_plugin.h"
 #include "plugin/UDeclare.h"
 #include "plugin/ULTSpellerFiles.h"
@@ -44,7 +45,7 @@ public:
     TSegmentList Segments;
     TUnknownWordList MisspelledWords;
     TUnknownWordList FalseAlarmWords;
-    std::uint8_t WorkingMode = 1;
+    std::uint8_t WorkingMode = DefaultWorkingMode;
     std::uint8_t Options = DefaultOptions;
     std::int32_t DialogResult = 0;
     ILTSpellerRef Speller;
@@ -55,7 +56,7 @@ public:
     // How the start of the run read the word list, and the working mode it read: a list that
     // could not be read whole is kept, and so is its mode.
     TWordListRead WordListState = wlAbsent;
-    std::uint8_t RunStartMode = 1;
+    std::uint8_t RunStartMode = DefaultWorkingMode;
 
 protected:
     // The language speller of a new run; tests put a speller of their own here.

@@ -9,6 +9,7 @@
 
 #include "core/UExclusionOptions.h"
 #include "core/ULTSpellerClasses.h"
+#include "core/UWorkingModes.h"
 
 // The files that carry the working mode, the options and the remembered words from one run
 // to the next: a 256-byte settings record and a UTF-16 word list beside it. The encoders and
@@ -28,7 +29,7 @@ std::uint8_t StoredToOptions(std::uint32_t stored);
 // The settings record as it lies in the file (little-endian).
 struct TSpellerSettingsRecord {
     std::uint16_t Magic = SettingsMagic;            // offset 0, not checked on reading
-    std::uint32_t WorkingMode = 1;                  // offset 4, only its low byte is taken
+    std::uint32_t WorkingMode = DefaultWorkingMode; // offset 4, only its low byte is taken
     std::int32_t OptionCount = SettingsOptionCount; // offset 8, options taken only when > 0
     std::uint32_t Options = DefaultOptions;         // offset 12, the stored form
 };
