@@ -1,6 +1,7 @@
 #include "platform/Charset.h"
 
 #include <cstdlib>
+#include <mutex>
 
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
@@ -58,6 +59,8 @@ const char* CharsetOfCodePage(std::uint32_t codePage) {
         return nullptr;
     }
 }
+
+std::mutex AnsiConverterLock;
 
 const TCharsetConverter& AnsiConverter() {
     static const std::unique_ptr<TCharsetConverter> converter = [] {
@@ -141,12 +144,18 @@ std::u16string TCharsetConverter::ToUtf16(std::string_view text) const {
     return result;
 }
 
+// One converter serves the whole process, and a converter keeps state between calls: engines
+// on several threads take turns.
 std::u16string AnsiToUtf16(std::string_view text) {
-    return AnsiConverter().ToUtf16(text);
+    const TCharsetConverter& converter = AnsiConverter();
+    std::lock_guard lock(AnsiConverterLock);
+    return converter.ToUtf16(text);
 }
 
 std::string Utf16ToAnsi(std::u16string_view text) {
-    return AnsiConverter().FromUtf16(text);
+    const TCharsetConverter& converter = AnsiConverter();
+    std::lock_guard lock(AnsiConverterLock);
+    return converter.FromUtf16(text);
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {

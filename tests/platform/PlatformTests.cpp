@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/CharClasses.h"
 #include "platform/Charset.h"
 #include "platform/Locale.h"
@@ -116,6 +122,36 @@ TEST(CharsetTest, NamedConverters) {
     TCharsetConverter unknown("NO-SUCH-CHARSET");
     EXPECT_FALSE(unknown.IsValid());
     EXPECT_EQ(unknown.FromUtf16(u"x"), "");
+}
+
+// The process charset's converter is one for the whole process; engines on several threads
+// convert through it at once when their dictionary's encoding has no converter of its own.
+TEST(CharsetTest, ProcessCharsetConvertsOnSeveralThreadsAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Latin-1 substitutes the euro sign: the converter keeps state between calls.
+            setenv("LC_ALL", "de_DE.ISO-8859-1", 1);
+            std::vector<std::u16string> texts;
+            std::vector<std::string> expected;
+            for (char16_t first = u'a'; first < u'e'; ++first) {
+                texts.push_back(std::u16string(200, first) + u"äöüß€");
+                expected.push_back(Utf16ToAnsi(texts.back()));
+            }
+            std::atomic<int> wrong{0};
+            std::vector<std::thread> threads;
+            for (std::size_t t = 0; t < texts.size(); ++t)
+                threads.emplace_back([&, t] {
+                    for (int n = 0; n < 20000; ++n)
+                        if (Utf16ToAnsi(texts[t]) != expected[t] ||
+                            AnsiToUtf16(expected[t]).size() != texts[t].size())
+                            ++wrong;
+                });
+            for (std::thread& thread : threads)
+                thread.join();
+            std::exit(wrong == 0 && expected[0].size() == 205 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(SystemTest, TickAdvancesAndUserIsKnown) {
