@@ -41,8 +41,25 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Flushed before it is closed, so that a rename after it cannot expose a file not yet written.
+bool WriteAndClose(int fd, std::string_view bytes) {
+    bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+    return close(fd) == 0 && ok;
+}
+
 // mkostemp replaces these six characters with letters and digits.
 constexpr std::string_view TemporarySuffix = ".XXXXXX";
+
+// A new, empty file of a fresh name beside the path: its descriptor and name, or -1.
+int CreateTemporaryBeside(const std::string& path, std::string& temporaryName) {
+    std::string pattern = path + std::string(TemporarySuffix);
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0)
+        temporaryName = name.data();
+    return fd;
+}
 
 bool IsTemporaryNameOf(std::string_view name, std::string_view base) {
     if (name.size() != base.size() + TemporarySuffix.size() ||
@@ -130,34 +147,28 @@ std::optional<std::string> ReadFileNoFollow(const std::string& path, std::size_t
 TPendingFile::TPendingFile(std::string path, std::string_view bytes) : Path(std::move(path)) {
     if (Path.empty())
         return;
-    std::string pattern = Path + std::string(TemporarySuffix);
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = mkostemp(name.data(), O_CLOEXEC);
+    std::string name;
+    int fd = CreateTemporaryBeside(Path, name);
     if (fd < 0)
         return;
-    bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok)
-        TemporaryName = name.data();
+    if (WriteAndClose(fd, bytes))
+        TemporaryName = std::move(name);
     else
-        unlink(name.data());
+        unlink(name.c_str());
 }
 
 TPendingFile::TPendingFile(std::string path, TKeepCurrent) : Path(std::move(path)) {
     if (Path.empty())
         return;
-    std::string pattern = Path + std::string(TemporarySuffix);
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = mkostemp(name.data(), O_CLOEXEC);
+    std::string name;
+    int fd = CreateTemporaryBeside(Path, name);
     if (fd < 0)
         return;
     close(fd);
     // The name is ours alone in a private folder; it is freed for the link at once.
-    unlink(name.data());
-    if (linkat(AT_FDCWD, Path.c_str(), AT_FDCWD, name.data(), 0) == 0)
-        TemporaryName = name.data();
+    unlink(name.c_str());
+    if (linkat(AT_FDCWD, Path.c_str(), AT_FDCWD, name.c_str(), 0) == 0)
+        TemporaryName = std::move(name);
 }
 
 TPendingFile::~TPendingFile() {
@@ -214,9 +225,7 @@ std::string CreateFreshFile(const std::string& folder, std::string_view prefix,
     int fd = mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
     if (fd < 0)
         return {};
-    bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok) {
+    if (!WriteAndClose(fd, bytes)) {
         unlink(name.data());
         return {};
     }
