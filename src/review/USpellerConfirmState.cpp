@@ -607,30 +607,33 @@ void TSpellerConfirmState::OptionsFrameApply() {
 
 // Focus events
 
-void TSpellerConfirmState::WordListViewEnter() {
-    ActiveList = TReviewList::WordListView;
-    ListWithFocus = TReviewList::WordListView;
+void TSpellerConfirmState::ListEnter(TReviewList list) {
+    ActiveList = list;
+    ListWithFocus = list;
     View->ShortcutsChanged();
+}
+
+void TSpellerConfirmState::ListExit(TReviewList list) {
+    if (ListWithFocus != list)
+        return;
+    ListWithFocus = TReviewList::None;
+    View->ShortcutsChanged();
+}
+
+void TSpellerConfirmState::WordListViewEnter() {
+    ListEnter(TReviewList::WordListView);
 }
 
 void TSpellerConfirmState::WordListViewExit() {
-    if (ListWithFocus != TReviewList::WordListView)
-        return;
-    ListWithFocus = TReviewList::None;
-    View->ShortcutsChanged();
+    ListExit(TReviewList::WordListView);
 }
 
 void TSpellerConfirmState::ExcludedListBoxEnter() {
-    ActiveList = TReviewList::ExcludedListBox;
-    ListWithFocus = TReviewList::ExcludedListBox;
-    View->ShortcutsChanged();
+    ListEnter(TReviewList::ExcludedListBox);
 }
 
 void TSpellerConfirmState::ExcludedListBoxExit() {
-    if (ListWithFocus != TReviewList::ExcludedListBox)
-        return;
-    ListWithFocus = TReviewList::None;
-    View->ShortcutsChanged();
+    ListExit(TReviewList::ExcludedListBox);
 }
 
 // Actions by id

@@ -288,6 +288,9 @@ private:
     void RowCountChanged();
     void GiveFocusBack(TReviewList fallback);
     void FocusRow(int row);
+    // The list gains or loses the keyboard focus; the shortcuts follow it.
+    void ListEnter(TReviewList list);
+    void ListExit(TReviewList list);
 
     IReviewView* View;
     int RepaintLocks = 0;
