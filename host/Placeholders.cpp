@@ -434,18 +434,18 @@ private:
             }
             // The message runs to the matching brace.
             std::size_t close = open + 1;
-            int depth = 1;
-            while (close < to && depth > 0) {
+            int braces = 1;
+            while (close < to && braces > 0) {
                 if (Text[close] == u'{') {
-                    ++depth;
+                    ++braces;
                 } else if (Text[close] == u'}') {
-                    --depth;
+                    --braces;
                 }
-                if (depth > 0) {
+                if (braces > 0) {
                     ++close;
                 }
             }
-            if (depth > 0) {
+            if (braces > 0) {
                 return i;
             }
             spans.emplace_back(s, open + 1 - s);

@@ -356,11 +356,12 @@ TBilingualFile ReadPoFile(const std::string& path, std::string_view text) {
     std::string charsetName = converter ? charset : "UTF-8";
     // Bytes that are no text in the charset would come out as substitutes, unnoticed.
     auto decode = [&](const std::string& bytes, int line) {
-        std::u16string text = converter ? converter->ToUtf16(bytes) : Platform::Utf8ToUtf16(bytes);
+        std::u16string decoded =
+            converter ? converter->ToUtf16(bytes) : Platform::Utf8ToUtf16(bytes);
         bool substituted = converter
-                               ? text.find_first_of(u"\uFFFD\u001A") != std::u16string::npos &&
+                               ? decoded.find_first_of(u"\uFFFD\u001A") != std::u16string::npos &&
                                      bytes.find('\x1A') == std::string::npos
-                               : text.find(u'\uFFFD') != std::u16string::npos &&
+                               : decoded.find(u'\uFFFD') != std::u16string::npos &&
                                      bytes.find("\xEF\xBF\xBD") == std::string::npos;
         if (substituted) {
             throw TReadError(path, line,
@@ -368,7 +369,7 @@ TBilingualFile ReadPoFile(const std::string& path, std::string_view text) {
                                  (charset.empty() ? " (the header names no charset)"
                                                   : " (the charset the header declares)"));
         }
-        return text;
+        return decoded;
     };
     auto toUtf8 = [&](const std::string& bytes) {
         return converter ? Platform::Utf16ToUtf8(converter->ToUtf16(bytes)) : bytes;

@@ -663,8 +663,8 @@ void TSpellerConfirmDialog::ApplyFontSize(int size) {
 
     QRect frame = OptionsFrame->geometry();
     auto fitLabel = [](QLabel* label, TAnchorPanel* panel, int left, int top) {
-        QSize size = label->sizeHint();
-        panel->SetBounds(label, {left, top, size.width(), size.height()});
+        QSize hint = label->sizeHint();
+        panel->SetBounds(label, {left, top, hint.width(), hint.height()});
     };
     int labelTop = frame.top() + frame.height() + 8;
     fitLabel(Label1, WordListPanel, Label1->x(), labelTop);

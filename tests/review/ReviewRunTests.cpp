@@ -62,7 +62,7 @@ TEST_F(ReviewRun, CollectsInstancesPerOccurrence) {
 
 TEST_F(ReviewRun, InitialSortFollowsTheMode) {
     // Instance counts: a 1, b 3, c 2.
-    for (std::uint16_t mode : {0x0700, 0x0701}) {
+    for (std::uint16_t mode : {std::uint16_t{0x0700}, std::uint16_t{0x0701}}) {
         TReview review({"b c", "b c a", "b"}, mode);
         ASSERT_TRUE(review.State.DoSpellCheck(false));
         if (mode == 0x0700)

@@ -131,7 +131,7 @@ void ReviewWindow::FocusWordList() {
 void ReviewWindow::FocusExcludedList() {
     // The label's accelerator letter follows the working mode.
     QString caption = Find<QLabel>("ExcludedLabel")->text();
-    int amp = caption.indexOf('&');
+    qsizetype amp = caption.indexOf('&');
     ASSERT_GE(amp, 0);
     QTest::keyClick(Dialog.get(), caption.at(amp + 1).toLower().toLatin1(), Qt::AltModifier);
     Idle();
