@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "platform/TemporaryFiles.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -144,48 +145,32 @@ std::optional<std::string> ReadFileNoFollow(const std::string& path, std::size_t
     return result;
 }
 
-TPendingFile::TPendingFile(std::string path, std::string_view bytes) : Path(std::move(path)) {
-    if (Path.empty())
-        return;
+std::string WriteTemporaryBeside(const std::string& path, std::string_view bytes) {
     std::string name;
-    int fd = CreateTemporaryBeside(Path, name);
+    int fd = CreateTemporaryBeside(path, name);
     if (fd < 0)
-        return;
+        return {};
     if (WriteAndClose(fd, bytes))
-        TemporaryName = std::move(name);
-    else
-        unlink(name.c_str());
+        return name;
+    unlink(name.c_str());
+    return {};
 }
 
-TPendingFile::TPendingFile(std::string path, TKeepCurrent) : Path(std::move(path)) {
-    if (Path.empty())
-        return;
+std::string LinkTemporaryBeside(const std::string& path) {
     std::string name;
-    int fd = CreateTemporaryBeside(Path, name);
+    int fd = CreateTemporaryBeside(path, name);
     if (fd < 0)
-        return;
+        return {};
     close(fd);
     // The name is ours alone in a private folder; it is freed for the link at once.
     unlink(name.c_str());
-    if (linkat(AT_FDCWD, Path.c_str(), AT_FDCWD, name.c_str(), 0) == 0)
-        TemporaryName = std::move(name);
+    if (linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), 0) == 0)
+        return name;
+    return {};
 }
 
-TPendingFile::~TPendingFile() {
-    if (!TemporaryName.empty())
-        unlink(TemporaryName.c_str());
-}
-
-bool TPendingFile::Commit() {
-    if (TemporaryName.empty() || rename(TemporaryName.c_str(), Path.c_str()) != 0)
-        return false;
-    TemporaryName.clear();
-    return true;
-}
-
-bool ReplaceFile(const std::string& path, std::string_view bytes) {
-    TPendingFile file(path, bytes);
-    return file.Commit();
+bool RenameOver(const std::string& from, const std::string& to) {
+    return rename(from.c_str(), to.c_str()) == 0;
 }
 
 void RemoveStaleTemporaries(const std::string& path, std::chrono::seconds minAge) {

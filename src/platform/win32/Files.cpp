@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "platform/TemporaryFiles.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,9 +8,6 @@
 #include "platform/win32/WindowsApi.h"
 
 #include "platform/win32/Win32Text.h"
-
-// windows.h names its own function so; ours is the one declared in Files.h.
-#undef ReplaceFile
 
 namespace Lintor::Platform {
 namespace {
@@ -153,54 +151,37 @@ std::optional<std::string> ReadFileNoFollow(const std::string& path, std::size_t
     return bytes;
 }
 
-TPendingFile::TPendingFile(std::string path, std::string_view bytes) : Path(std::move(path)) {
-    if (Path.empty())
-        return;
+std::string WriteTemporaryBeside(const std::string& path, std::string_view bytes) {
     std::wstring temporaryName;
-    THandle file(CreateTemporaryBeside(Path, temporaryName));
+    THandle file(CreateTemporaryBeside(path, temporaryName));
     if (!file.IsOpen())
-        return;
+        return {};
     bool ok = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
     ok = file.Close() && ok;
     if (ok)
-        TemporaryName = Win32::WideToAnsi(temporaryName);
-    else
-        DeleteFileW(temporaryName.c_str());
+        return Win32::WideToAnsi(temporaryName);
+    DeleteFileW(temporaryName.c_str());
+    return {};
 }
 
-TPendingFile::TPendingFile(std::string path, TKeepCurrent) : Path(std::move(path)) {
-    if (Path.empty())
-        return;
+std::string LinkTemporaryBeside(const std::string& path) {
     std::wstring temporaryName;
     // A fresh name, freed at once for the second link to the current file.
-    THandle file(CreateTemporaryBeside(Path, temporaryName));
+    THandle file(CreateTemporaryBeside(path, temporaryName));
     if (!file.IsOpen())
-        return;
+        return {};
     file.Close();
     DeleteFileW(temporaryName.c_str());
-    if (CreateHardLinkW(temporaryName.c_str(), AnsiToWide(Path).c_str(), nullptr))
-        TemporaryName = Win32::WideToAnsi(temporaryName);
+    if (CreateHardLinkW(temporaryName.c_str(), AnsiToWide(path).c_str(), nullptr))
+        return Win32::WideToAnsi(temporaryName);
+    return {};
 }
 
-TPendingFile::~TPendingFile() {
-    if (!TemporaryName.empty())
-        DeleteFileW(AnsiToWide(TemporaryName).c_str());
-}
-
-bool TPendingFile::Commit() {
+bool RenameOver(const std::string& from, const std::string& to) {
     // The new content takes the old name in one step; a reader holding the old file open
     // (sharing reads only) makes this fail, and the old file stays.
-    if (TemporaryName.empty() ||
-        !MoveFileExW(AnsiToWide(TemporaryName).c_str(), AnsiToWide(Path).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return false;
-    TemporaryName.clear();
-    return true;
-}
-
-bool ReplaceFile(const std::string& path, std::string_view bytes) {
-    TPendingFile file(path, bytes);
-    return file.Commit();
+    return MoveFileExW(AnsiToWide(from).c_str(), AnsiToWide(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 void RemoveStaleTemporaries(const std::string& path, std::chrono::seconds minAge) {
