@@ -191,11 +191,24 @@ std::string SummaryLine(const TCheckResult& result, const TRunSummary& summary) 
     return line;
 }
 
+struct TKeyedPlace {
+    std::u16string Key;
+    std::size_t Start = 0;
+    std::size_t Length = 0;
+};
+
+struct TKeyOrder {
+    bool operator()(const TKeyedPlace& a, const TKeyedPlace& b) const { return a.Key < b.Key; }
+    bool operator()(const TKeyedPlace& a, std::u16string_view key) const { return a.Key < key; }
+    bool operator()(std::u16string_view key, const TKeyedPlace& b) const { return key < b.Key; }
+};
+
 // What the report needs of one segment, worked out once however many instances it has.
 struct TSegmentContext {
     bool Long = false; // the target is longer than ReportWholeTarget
-    // Each word of the target by its key, with its places in order.
-    std::unordered_map<std::u16string, TRanges> Places;
+    // Each word of the target with its key, ordered by key and then by place; one flat vector,
+    // as most segments have a few words and a single instance.
+    std::vector<TKeyedPlace> Words;
     std::string Source; // formatted for the report: escaped or quoted, and bounded
     std::string Id;     // the same
 };
@@ -265,9 +278,10 @@ private:
         const auto& target = Table[row].Segment->Target;
         const auto& context = Of(row);
         std::optional<std::pair<std::size_t, std::size_t>> place;
-        if (auto found = context.Places.find(std::u16string(key));
-            found != context.Places.end() && nth < found->second.size()) {
-            place = found->second[nth];
+        auto [first, last] =
+            std::equal_range(context.Words.begin(), context.Words.end(), key, TKeyOrder{});
+        if (nth < static_cast<std::size_t>(last - first)) {
+            place.emplace(first[nth].Start, first[nth].Length);
         }
         std::size_t start = 0, end = target.size();
         if (context.Long) {
@@ -307,11 +321,15 @@ private:
         context.Long = segment.Target.size() > ReportWholeTarget;
         // The words as the speller saw them, placed in the target as the file writes it.
         std::u16string_view checked = CheckedTarget(segment);
-        for (auto [start, length] : WordPlaces(checked)) {
+        auto places = WordPlaces(checked);
+        context.Words.reserve(places.size());
+        for (auto [start, length] : places) {
             std::size_t first = TargetPlace(segment, start);
-            context.Places[WordKey(checked.substr(start, length))].emplace_back(
-                first, TargetPlace(segment, start + length) - first);
+            context.Words.push_back({WordKey(checked.substr(start, length)), first,
+                                     TargetPlace(segment, start + length) - first});
         }
+        // Stable: the places of one key stay in the order of the target.
+        std::stable_sort(context.Words.begin(), context.Words.end(), TKeyOrder{});
         if (Format == TReportFormat::Text) {
             return; // the text report shows neither source nor full identifier
         }
