@@ -12,12 +12,9 @@
 #include <QWidget>
 
 #include "platform/Locale.h"
-#include "platform/System.h"
 #include "plugin/UApplication.h"
 
 namespace Lintor {
-
-TProgressDialog* ProgressDialog = nullptr;
 
 namespace {
 
@@ -30,11 +27,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
-
-// t is later than mark, also across the tick's wrap-around (within 24 days of each other).
-bool TickAfter(std::uint32_t t, std::uint32_t mark) {
-    return static_cast<std::int32_t>(t - mark) > 0;
-}
 
 QString NumberText(std::int32_t value) {
     std::u16string text = Platform::FormatGrouped(value);
@@ -104,20 +96,17 @@ struct TProgressDialog::TWindow {
     }
 };
 
-TProgressDialog::TProgressDialog() : TProgressDialog(TTickSource(&Platform::TickCount)) {}
-
-TProgressDialog::TProgressDialog(TTickSource tickCount) : TickCount(std::move(tickCount)) {
-    if (!ProgressDialog)
-        ProgressDialog = this;
-    if (EnsureApplication())
-        Window = std::make_unique<TWindow>(*this);
-    ShowTime = TickCount() + 2000;
-    NextUpdateTime = ShowTime;
+void TProgressDialog::TWindowDeleter::operator()(TWindow* window) const {
+    delete window;
 }
 
-TProgressDialog::~TProgressDialog() {
-    if (ProgressDialog == this)
-        ProgressDialog = nullptr;
+void TProgressDialog::OpenWindow() {
+    if (EnsureApplication())
+        Window.reset(new TWindow(*this));
+}
+
+void TProgressDialog::ProcessMessages() {
+    ProcessPendingMessages();
 }
 
 void TProgressDialog::SetCancelled(bool value) {
@@ -144,46 +133,6 @@ void TProgressDialog::BringToFront() {
     }
 }
 
-bool TProgressDialog::SegmentReceived() {
-    if (FCancelled)
-        return false;
-    std::int32_t n = SegmentCount++;
-    if (n % 16 == 0)
-        return false;
-    if (!ShowAndRefreshWhenDue())
-        return false;
-    ProcessPendingMessages();
-    return true;
-}
-
-bool TProgressDialog::SegmentChecked(bool hasErrors, std::int32_t words, std::int32_t unknown) {
-    if (FCancelled)
-        return false;
-    std::int32_t n = CheckedCount++;
-    if (hasErrors)
-        ++ErrorSegmentCount;
-    WordCount = words;
-    UnknownCount = unknown;
-    if (n % 4096 == 0)
-        return false;
-    ProcessPendingMessages();
-    // The Cancel button may have been pressed just now.
-    if (FCancelled)
-        return false;
-    return ShowAndRefreshWhenDue();
-}
-
-bool TProgressDialog::ShowAndRefreshWhenDue() {
-    std::uint32_t t = TickCount();
-    if (!IsVisible() && TickAfter(t, ShowTime))
-        Show();
-    if (!IsVisible() || !TickAfter(t, NextUpdateTime))
-        return false;
-    NextUpdateTime = t + 1000;
-    UpdateCounters();
-    return true;
-}
-
 void TProgressDialog::UpdateCounters() {
     if (!Window)
         return;
@@ -197,12 +146,6 @@ void TProgressDialog::UpdateCounters() {
             ? static_cast<int>(static_cast<std::int64_t>(CheckedCount) * 100 / SegmentCount)
             : 0;
     Window->MainProgressBar->setValue(percent);
-}
-
-void FreeProgressDialog() {
-    TProgressDialog* current = ProgressDialog;
-    ProgressDialog = nullptr;
-    delete current;
 }
 
 } // namespace Lintor

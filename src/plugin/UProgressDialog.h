@@ -45,10 +45,18 @@ private:
     // second; true when they were refreshed.
     bool ShowAndRefreshWhenDue();
 
+    // The platform's window, when one may be shown, and the pending messages it handles (the
+    // Cancel button among them).
+    void OpenWindow();
+    void ProcessMessages();
+
     bool FCancelled = false;
     TTickSource TickCount;
-    struct TWindow; // the Qt window, when one may be shown
-    std::unique_ptr<TWindow> Window;
+    struct TWindow;
+    struct TWindowDeleter {
+        void operator()(TWindow* window) const;
+    };
+    std::unique_ptr<TWindow, TWindowDeleter> Window;
 };
 
 // The current progress window, or null.
