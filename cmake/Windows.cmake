@@ -12,11 +12,5 @@ enable_testing()
 
 include(cmake/WindowsXlsxWriter.cmake)
 
-add_subdirectory(src/platform)
-add_subdirectory(src/core)
-add_subdirectory(src/lang)
-add_subdirectory(src/engine)
-add_subdirectory(src/common)
-add_subdirectory(src/review)
-add_subdirectory(src/plugin)
+lintor_add_product_folders()
 add_subdirectory(tests/qahost)
