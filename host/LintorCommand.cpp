@@ -26,6 +26,7 @@
 #include "SetAside.h"
 #include "SettingsCommand.h"
 #include "Suggestions.h"
+#include "core/UReviewMode.h"
 #include "platform/CharClasses.h"
 #include "platform/Charset.h"
 #include "platform/Files.h"
@@ -443,10 +444,10 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
         return 2;
     }
     if (parsed.Batch) {
-        Lintor::Platform::SetEnvironmentVariable("LINTOR_REVIEW", "confirm");
+        Lintor::Platform::SetEnvironmentVariable(Lintor::ReviewModeVariable,
+                                                 Lintor::ReviewModeConfirm);
     }
-    const char* review = std::getenv("LINTOR_REVIEW");
-    bool windowless = review && std::string(review) == "confirm";
+    bool windowless = Lintor::ReviewConfirmedUnattended();
     if (!windowless && !HasValue("DISPLAY") && !HasValue("WAYLAND_DISPLAY") &&
         !HasValue("QT_QPA_PLATFORM")) {
         console.Err << "lintor check: no display for the review window; use --batch to check "

@@ -307,11 +307,11 @@ private:
             view.Spelling = std::u16string_view(target).substr(place->first, place->second);
             if (const auto& places = Table[row].Segment->TargetPlaces; !places.empty()) {
                 // Without the accelerator marker, as the speller saw it.
-                auto first = std::lower_bound(places.begin(), places.end(), place->first);
-                auto last = std::lower_bound(first, places.end(), place->first + place->second);
+                auto from = std::lower_bound(places.begin(), places.end(), place->first);
+                auto to = std::lower_bound(from, places.end(), place->first + place->second);
                 view.Spelling = std::u16string_view(Table[row].Segment->CheckedTarget)
-                                    .substr(static_cast<std::size_t>(first - places.begin()),
-                                            static_cast<std::size_t>(last - first));
+                                    .substr(static_cast<std::size_t>(from - places.begin()),
+                                            static_cast<std::size_t>(to - from));
             }
         }
         return view;

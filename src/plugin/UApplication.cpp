@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QtGlobal>
 
+#include "core/UReviewMode.h"
 #include "platform/Display.h"
 #include "platform/DynamicLibrary.h"
 #include "plugin/UProgressDialog.h"
@@ -123,7 +124,7 @@ std::string WindowPlatform() {
 }
 
 bool MayShowWindows() {
-    return Env("LINTOR_REVIEW") != "confirm" && !WindowPlatform().empty();
+    return !ReviewConfirmedUnattended() && !WindowPlatform().empty();
 }
 
 bool EnsureApplication() {
@@ -131,7 +132,7 @@ bool EnsureApplication() {
     if (QCoreApplication* existing = QCoreApplication::instance())
         return qobject_cast<QApplication*>(existing) != nullptr &&
                existing->thread() == QThread::currentThread();
-    if (Env("LINTOR_REVIEW") == "confirm")
+    if (ReviewConfirmedUnattended())
         return false;
     // The platform probed is the one the toolkit starts with, whatever its own defaults.
     std::optional<Platform::TX11DisplayHold> hold;

@@ -3,14 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/UReviewMode.h"
 #include "plugin/UProgressDialog.h"
 #include "review/USpellerConfirmState.h"
 
 namespace Lintor {
 
 bool ConfirmWithoutWindow() {
-    const char* review = std::getenv("LINTOR_REVIEW");
-    return review && std::strcmp(review, "confirm") == 0;
+    return ReviewConfirmedUnattended();
 }
 
 int ReviewWithoutWindow(std::uint16_t& modeAndOptions, TSegmentList& segments,
