@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 
 #include <xlsxwriter.h>
@@ -278,10 +279,11 @@ private:
         const auto& target = Table[row].Segment->Target;
         const auto& context = Of(row);
         std::optional<std::pair<std::size_t, std::size_t>> place;
-        auto [first, last] =
+        auto [keyFirst, keyLast] =
             std::equal_range(context.Words.begin(), context.Words.end(), key, TKeyOrder{});
-        if (nth < static_cast<std::size_t>(last - first)) {
-            place.emplace(first[nth].Start, first[nth].Length);
+        if (nth < static_cast<std::size_t>(keyLast - keyFirst)) {
+            const auto& word = *std::next(keyFirst, static_cast<std::ptrdiff_t>(nth));
+            place.emplace(word.Start, word.Length);
         }
         std::size_t start = 0, end = target.size();
         if (context.Long) {
@@ -328,8 +330,10 @@ private:
             context.Words.push_back({WordKey(checked.substr(start, length)), first,
                                      TargetPlace(segment, start + length) - first});
         }
-        // Stable: the places of one key stay in the order of the target.
-        std::stable_sort(context.Words.begin(), context.Words.end(), TKeyOrder{});
+        std::sort(context.Words.begin(), context.Words.end(),
+                  [](const TKeyedPlace& a, const TKeyedPlace& b) {
+                      return std::tie(a.Key, a.Start) < std::tie(b.Key, b.Start);
+                  });
         if (Format == TReportFormat::Text) {
             return; // the text report shows neither source nor full identifier
         }
