@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -260,8 +261,15 @@ public:
         TWordView result;
         TInstanceCounter counter;
         result.Instances.reserve(word.Instances.size());
+        // A row's places of the word are looked up once for the instances that follow there.
+        std::size_t placesRow = Table.size();
+        std::span<const TKeyedPlace> places;
         for (std::size_t row : word.Instances) {
-            result.Instances.push_back(View(row, word.Word, counter.Next(row)));
+            if (row != placesRow) {
+                placesRow = row;
+                places = PlacesOf(row, word.Word);
+            }
+            result.Instances.push_back(View(row, places, counter.Next(row)));
             auto spelling = result.Instances.back().Spelling;
             if (!spelling.empty() && std::find(result.Spellings.begin(), result.Spellings.end(),
                                                spelling) == result.Spellings.end()) {
@@ -275,15 +283,19 @@ public:
     }
 
 private:
-    TInstanceView View(std::size_t row, std::u16string_view key, std::size_t nth) {
+    // The places in the row's target of the word with the key, in order.
+    std::span<const TKeyedPlace> PlacesOf(std::size_t row, std::u16string_view key) {
+        const auto& words = Of(row).Words;
+        auto [first, last] = std::equal_range(words.begin(), words.end(), key, TKeyOrder{});
+        return {first, last};
+    }
+
+    TInstanceView View(std::size_t row, std::span<const TKeyedPlace> ofKey, std::size_t nth) {
         const auto& target = Table[row].Segment->Target;
         const auto& context = Of(row);
         std::optional<std::pair<std::size_t, std::size_t>> place;
-        auto [keyFirst, keyLast] =
-            std::equal_range(context.Words.begin(), context.Words.end(), key, TKeyOrder{});
-        if (nth < static_cast<std::size_t>(keyLast - keyFirst)) {
-            const auto& word = *std::next(keyFirst, static_cast<std::ptrdiff_t>(nth));
-            place.emplace(word.Start, word.Length);
+        if (nth < ofKey.size()) {
+            place.emplace(ofKey[nth].Start, ofKey[nth].Length);
         }
         std::size_t start = 0, end = target.size();
         if (context.Long) {
