@@ -113,7 +113,6 @@ void TSpellerConfirmState::SetModeAndOptions(std::uint16_t value) {
     // Only bits 0 to 5 are options.
     std::uint8_t options = static_cast<std::uint8_t>((value >> 8) & 0x3F);
     SetWorkingMode(mode);
-    WorkingMode = mode;
     Options = options;
     OptionsFrame.SetApplied(options);
 }
