@@ -16,29 +16,24 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "PluginEntryPoints.h"
 #include "lintor/qa_plugin.h"
 #include "plugin/ULTSpellerFiles.h"
 
 namespace {
 
-struct TModule {
+struct TModule : Lintor::Host::TPluginEntryPoints {
     void* Handle = nullptr;
-    TProcessBegin Begin = nullptr;
-    TProcessSegment Segment = nullptr;
-    TGetFirstResult First = nullptr;
-    TGetNextResult Next = nullptr;
-    TProcessEnd End = nullptr;
 
-    bool Open(const std::string& path) {
+    // Empty when the module loads with every entry point; otherwise why not.
+    std::string Open(const std::string& path) {
         Handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!Handle)
-            return false;
-        Begin = reinterpret_cast<TProcessBegin>(dlsym(Handle, "ProcessBegin"));
-        Segment = reinterpret_cast<TProcessSegment>(dlsym(Handle, "ProcessSegment"));
-        First = reinterpret_cast<TGetFirstResult>(dlsym(Handle, "GetFirstResult"));
-        Next = reinterpret_cast<TGetNextResult>(dlsym(Handle, "GetNextResult"));
-        End = reinterpret_cast<TProcessEnd>(dlsym(Handle, "ProcessEnd"));
-        return Begin && Segment && First && Next && End;
+            return dlerror();
+        if (const char* missing = Lintor::Host::ResolveEntryPoints(
+                *this, [this](const char* name) { return dlsym(Handle, name); }))
+            return std::string("no entry point ") + missing;
+        return {};
     }
 };
 
@@ -85,15 +80,16 @@ std::size_t PeakResident() {
 }
 
 long Run(const TModule& module, long first, long count) {
-    module.Begin(1, 0);
+    module.ProcessBegin(1, 0);
     for (long i = first; i < first + count; ++i) {
         const std::u16string target = Target(i);
-        module.Segment(1, nullptr, nullptr, u"source", target.c_str(), static_cast<int32_t>(i));
+        module.ProcessSegment(1, nullptr, nullptr, u"source", target.c_str(),
+                              static_cast<int32_t>(i));
     }
     long results = 0;
-    for (TQAResultInfo* r = module.First(1); r; r = module.Next(1))
+    for (TQAResultInfo* r = module.GetFirstResult(1); r; r = module.GetNextResult(1))
         ++results;
-    module.End(1);
+    module.ProcessEnd(1);
     return results;
 }
 
@@ -113,8 +109,9 @@ int main(int argc, char** argv) {
     Lintor::WriteSettingsFile(Lintor::GetConfigFileName(), 0, 7);
 
     TModule module;
-    if (!module.Open(LINTOR_BIN_DIR "/" LINTOR_QA_MODULE_NAME ".so")) {
-        std::fprintf(stderr, "checkrun_soak: %s\n", dlerror());
+    if (const std::string error = module.Open(LINTOR_BIN_DIR "/" LINTOR_QA_MODULE_NAME ".so");
+        !error.empty()) {
+        std::fprintf(stderr, "checkrun_soak: %s\n", error.c_str());
         return 2;
     }
     using TClock = std::chrono::steady_clock;
