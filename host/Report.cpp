@@ -232,8 +232,14 @@ struct TInstanceView {
     std::size_t Start = 0;    // where Text begins in the target
     TRanges Marks;            // the instance's word in Text, relative to Text; empty if not found
     std::u16string_view Spelling; // the word as the target writes it at this place
+    bool CutAfter = false;        // the window ends before the target does
     bool CutBefore() const { return Start > 0; }
 };
+
+// The window as plain text, with "…" where it cuts the target.
+std::string ShownTarget(const TInstanceView& instance) {
+    return (instance.CutBefore() ? "…" : "") + Utf8(instance.Text) + (instance.CutAfter ? "…" : "");
+}
 
 // A reported word with the views of all its instances and the spellings they have.
 struct TWordView {
@@ -316,6 +322,7 @@ private:
         view.Row = row;
         view.Text = std::u16string_view(target).substr(start, end - start);
         view.Start = start;
+        view.CutAfter = end < target.size();
         if (place) {
             view.Marks.emplace_back(place->first - start, place->second);
             view.Spelling = std::u16string_view(target).substr(place->first, place->second);
@@ -424,8 +431,7 @@ void WriteText(std::ostream& out, const TCheckResult& result, const std::vector<
             }
             out << plain << "  " << (instance.CutBefore() ? "…" : "")
                 << Marked(instance.Text, instance.Marks, open, close)
-                << (instance.Start + instance.Text.size() < segment.Target.size() ? "…" : "")
-                << "\n";
+                << (instance.CutAfter ? "…" : "") << "\n";
         }
     }
     out << SummaryLine(result, summary) << "\n";
@@ -503,11 +509,7 @@ void WriteCsv(std::ostream& out, const TCheckResult& result, const std::vector<T
             const auto& ref = table[instance.Row];
             const auto& segment = *ref.Segment;
             const auto& context = contexts.Of(instance.Row);
-            std::string target = Utf8(instance.Text);
-            if (context.Long) {
-                target = (instance.CutBefore() ? "…" : "") + target +
-                         (instance.Start + instance.Text.size() < segment.Target.size() ? "…" : "");
-            }
+            std::string target = ShownTarget(instance);
             auto spelling = instance.Spelling.empty() ? std::u16string_view(view.Spellings[0])
                                                       : instance.Spelling;
             out << CsvField(Utf8(spelling)) << "," << word.Instances.size() << ","
@@ -542,7 +544,7 @@ std::string HtmlText(std::string_view text) {
 }
 
 // The instance's target with its word in <mark>, "…" where the window cuts it.
-std::string HtmlTarget(const TInstanceView& instance, std::size_t targetSize) {
+std::string HtmlTarget(const TInstanceView& instance) {
     std::string out = instance.CutBefore() ? "…" : "";
     std::size_t at = 0;
     for (auto [start, length] : instance.Marks) {
@@ -551,7 +553,7 @@ std::string HtmlTarget(const TInstanceView& instance, std::size_t targetSize) {
         at = start + length;
     }
     out += HtmlText(Utf8(instance.Text.substr(at)));
-    if (instance.Start + instance.Text.size() < targetSize) {
+    if (instance.CutAfter) {
         out += "…";
     }
     return out;
@@ -662,8 +664,7 @@ void WriteHtml(std::ostream& out, const TCheckResult& result, const std::vector<
             out << "<tr><td class=\"file\">" << HtmlText(ref.File->Path)
                 << "</td><td class=\"count\">" << segment.Line << "</td><td>"
                 << HtmlText(context.Id) << "</td><td class=\"text\">" << HtmlText(context.Source)
-                << "</td><td class=\"text\">" << HtmlTarget(instance, segment.Target.size())
-                << "</td></tr>\n";
+                << "</td><td class=\"text\">" << HtmlTarget(instance) << "</td></tr>\n";
         }
         out << "</table>\n</section>\n";
     }
@@ -765,13 +766,8 @@ std::string WriteXlsxReport(const std::string& path, const TCheckResult& result,
             const auto& context = contexts.Of(instance.Row);
             auto spelling = instance.Spelling.empty() ? std::u16string_view(view.Spellings[0])
                                                       : instance.Spelling;
-            std::string target = Utf8(instance.Text);
-            if (context.Long) {
-                target = (instance.CutBefore() ? "…" : "") + target +
-                         (instance.Start + instance.Text.size() < segment.Target.size() ? "…" : "");
-            }
             // A cell holds at most 32,767 characters; only a giant word comes near that.
-            target = Bounded(target, XlsxCellLimit);
+            std::string target = Bounded(ShownTarget(instance), XlsxCellLimit);
             ok = worksheet_write_string(sheet, row, 0,
                                         Bounded(Utf8(spelling), XlsxCellLimit).c_str(),
                                         nullptr) == LXW_NO_ERROR &&
