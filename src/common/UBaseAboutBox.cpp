@@ -18,15 +18,6 @@
 namespace Kelvo::Common {
 namespace {
 
-QString Q(const std::u16string& text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::u16string U(const QString& text) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                          static_cast<std::size_t>(text.size()));
-}
-
 // The module the next About box describes; empty for this program's own.
 std::string& AboutFileName() {
     static std::string fileName;
@@ -110,7 +101,7 @@ TBaseAboutDialog::TBaseAboutDialog(QWidget* owner, IDesktopServices& services)
     main->setObjectName("MainPanel");
     main->setGeometry(75, 0, 327, 312);
 
-    Logo = Label(main, "Logo", 8, 8, Q(BuildSettings::WordMark));
+    Logo = Label(main, "Logo", 8, 8, QString::fromStdU16String(BuildSettings::WordMark));
     QFont logoFont("Times New Roman");
     logoFont.setStyleHint(QFont::Serif);
     logoFont.setPixelSize(40);
@@ -181,18 +172,19 @@ TBaseAboutDialog::TBaseAboutDialog(QWidget* owner, IDesktopServices& services)
     Label(KelvoSheet, "FaxCaption", 6, 62, "Fax:");
     Label(KelvoSheet, "AddressCaption", 6, 80, "Address:");
     EMailLabel = LinkLabel(KelvoSheet, "EMailLabel", valueX, 8, [this] { EMailLabelClick(); });
-    EMailLabel->setText(Q(BuildSettings::ContactEmail));
+    EMailLabel->setText(QString::fromStdU16String(BuildSettings::ContactEmail));
     WebPageLabel =
         LinkLabel(KelvoSheet, "WebPageLabel", valueX, 26, [this] { WebPageLabelClick(); });
-    WebPageLabel->setText(Q(BuildSettings::ContactWeb));
-    Label(KelvoSheet, "PhoneLabel", valueX, 44, Q(BuildSettings::ContactPhone));
-    Label(KelvoSheet, "FaxLabel", valueX, 62, Q(BuildSettings::ContactFax));
+    WebPageLabel->setText(QString::fromStdU16String(BuildSettings::ContactWeb));
+    Label(KelvoSheet, "PhoneLabel", valueX, 44,
+          QString::fromStdU16String(BuildSettings::ContactPhone));
+    Label(KelvoSheet, "FaxLabel", valueX, 62, QString::fromStdU16String(BuildSettings::ContactFax));
     AddressLabel1 =
         LinkLabel(KelvoSheet, "AddressLabel1", valueX, 80, [this] { AddressLabelClick(); });
-    AddressLabel1->setText(Q(BuildSettings::ContactAddress1));
+    AddressLabel1->setText(QString::fromStdU16String(BuildSettings::ContactAddress1));
     AddressLabel2 =
         LinkLabel(KelvoSheet, "AddressLabel2", valueX, 96, [this] { AddressLabelClick(); });
-    AddressLabel2->setText(Q(BuildSettings::ContactAddress2));
+    AddressLabel2->setText(QString::fromStdU16String(BuildSettings::ContactAddress2));
     for (QLabel* link : {EMailLabel, WebPageLabel, AddressLabel1, AddressLabel2})
         link->adjustSize();
 
@@ -242,12 +234,13 @@ QLabel* TBaseAboutDialog::LinkLabel(QWidget* parent, const char* name, int x, in
 }
 
 void TBaseAboutDialog::FormCreate() {
-    TAboutTexts texts = ReadAboutTexts(AboutFileName(), U(QApplication::applicationDisplayName()));
+    TAboutTexts texts =
+        ReadAboutTexts(AboutFileName(), QApplication::applicationDisplayName().toStdU16String());
 
     InfoPageControl->setCurrentWidget(KelvoSheet);
 
     // The title is shown whole: a face wider than the designed one gets a smaller size.
-    ProductName->setText(Q(texts.ProductName));
+    ProductName->setText(QString::fromStdU16String(texts.ProductName));
     QFont titleFont = ProductName->font();
     while (titleFont.pixelSize() > 12 &&
            QFontMetrics(titleFont).horizontalAdvance(ProductName->text()) > ProductName->width()) {
@@ -257,19 +250,19 @@ void TBaseAboutDialog::FormCreate() {
 
     Icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
 
-    Version->setText(Q(texts.Version));
+    Version->setText(QString::fromStdU16String(texts.Version));
     Version->adjustSize();
-    Copyright->setText(Q(texts.Copyright));
+    Copyright->setText(QString::fromStdU16String(texts.Copyright));
     Copyright->adjustSize();
 
-    ProcessorLabel->setText(Q(texts.Processor));
+    ProcessorLabel->setText(QString::fromStdU16String(texts.Processor));
     ProcessorLabel->adjustSize();
-    WinVerLabel->setText(Q(texts.WinVer));
+    WinVerLabel->setText(QString::fromStdU16String(texts.WinVer));
     WinVerLabel->setGeometry(6, 24, InfoPageControl->width() - 18, 2 * fontMetrics().height());
-    PhysicalTotal->setText(Q(texts.PhysicalTotal));
-    PhysicalAvailable->setText(Q(texts.PhysicalAvailable));
-    PagingTotal->setText(Q(texts.PagingTotal));
-    PagingAvailable->setText(Q(texts.PagingAvailable));
+    PhysicalTotal->setText(QString::fromStdU16String(texts.PhysicalTotal));
+    PhysicalAvailable->setText(QString::fromStdU16String(texts.PhysicalAvailable));
+    PagingTotal->setText(QString::fromStdU16String(texts.PagingTotal));
+    PagingAvailable->setText(QString::fromStdU16String(texts.PagingAvailable));
     LayoutMemoryTable();
 
     SystemInfoProgramPath = SystemInfoProgram();
@@ -279,7 +272,7 @@ void TBaseAboutDialog::FormCreate() {
     InfoPageControl->setTabVisible(InfoPageControl->indexOf(AuthorSheet),
                                    !AuthorSheet->children().isEmpty());
     const bool hasComments = !texts.Comments.empty();
-    CommentsText->setText(Q(texts.Comments));
+    CommentsText->setText(QString::fromStdU16String(texts.Comments));
     CommentsText->setVisible(hasComments);
     InfoPageControl->setTabVisible(InfoPageControl->indexOf(CommentsSheet), hasComments);
 }
@@ -309,16 +302,17 @@ void TBaseAboutDialog::SystemInfoButtonClick() {
 }
 
 void TBaseAboutDialog::EMailLabelClick() {
-    Services.SendMail(U(EMailLabel->text()));
+    Services.SendMail(EMailLabel->text().toStdU16String());
 }
 
 void TBaseAboutDialog::WebPageLabelClick() {
-    Services.OpenUrl(U(WebPageLabel->text()));
+    Services.OpenUrl(WebPageLabel->text().toStdU16String());
 }
 
 void TBaseAboutDialog::AddressLabelClick() {
-    Services.OpenUrl(AboutMapAddress(BuildSettings::MapTemplate, U(AddressLabel1->text()),
-                                     U(AddressLabel2->text())));
+    Services.OpenUrl(AboutMapAddress(BuildSettings::MapTemplate,
+                                     AddressLabel1->text().toStdU16String(),
+                                     AddressLabel2->text().toStdU16String()));
 }
 
 } // namespace Kelvo::Common

@@ -8,17 +8,10 @@
 #include <QUrl>
 
 namespace Kelvo::Common {
-namespace {
-
-QString Q(const std::u16string& text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 void TQtDesktopServices::SetClipboardText(const std::u16string& text) {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(Q(text));
+        clipboard->setText(QString::fromStdU16String(text));
 }
 
 bool TQtDesktopServices::OpenFile(const std::string& path) {
@@ -26,14 +19,14 @@ bool TQtDesktopServices::OpenFile(const std::string& path) {
 }
 
 bool TQtDesktopServices::OpenUrl(const std::u16string& url) {
-    QUrl address(Q(url));
+    QUrl address(QString::fromStdU16String(url));
     return address.isValid() && QDesktopServices::openUrl(address);
 }
 
 bool TQtDesktopServices::SendMail(const std::u16string& address) {
     QUrl mail;
     mail.setScheme("mailto");
-    mail.setPath(Q(address));
+    mail.setPath(QString::fromStdU16String(address));
     return QDesktopServices::openUrl(mail);
 }
 
@@ -45,7 +38,8 @@ void TQtDesktopServices::ShowError(const std::u16string& caption, const std::u16
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent)
         parent = QApplication::activeWindow();
-    QMessageBox::critical(parent, Q(caption), Q(text), QMessageBox::Ok);
+    QMessageBox::critical(parent, QString::fromStdU16String(caption),
+                          QString::fromStdU16String(text), QMessageBox::Ok);
 }
 
 IDesktopServices& QtDesktopServices() {

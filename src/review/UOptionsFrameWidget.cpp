@@ -16,10 +16,6 @@ namespace Lintor {
 
 namespace {
 
-QString ToQString(const std::u16string& text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // Inner margin of the open frame around the group box and the buttons.
 constexpr int PanelMargin = 8;
 constexpr int GroupBoxTop = 4;
@@ -49,7 +45,8 @@ QAction* NewAction(const char* name, const QString& caption, QObject* parent) {
 TOptionsFrameWidget::TOptionsFrameWidget(TSpellerConfirmOptionsFrame& frame, QWidget* parent)
     : QFrame(parent), Frame(frame) {
     setObjectName("OptionsFrame");
-    ActionSettings = NewAction("ActionSettings", ToQString(Frame.SettingsCaption()), this);
+    ActionSettings =
+        NewAction("ActionSettings", QString::fromStdU16String(Frame.SettingsCaption()), this);
     ActionApply = NewAction("ActionApply", "&Apply", this);
     ActionUndo = NewAction("ActionUndo", "&Undo", this);
     ActionSetDefaults = NewAction("ActionSetDefaults", "&Defaults", this);
@@ -77,8 +74,9 @@ TOptionsFrameWidget::TOptionsFrameWidget(TSpellerConfirmOptionsFrame& frame, QWi
     ExcludeGroupBox = new QGroupBox("Exclude", MainPanel);
     ExcludeGroupBox->setObjectName("ExcludeGroupBox");
     for (int i = 0; i < TSpellerConfirmOptionsFrame::OptionCount; ++i) {
-        auto* box = new QCheckBox(ToQString(TSpellerConfirmOptionsFrame::CheckBoxCaption(i)),
-                                  ExcludeGroupBox);
+        auto* box = new QCheckBox(
+            QString::fromStdU16String(TSpellerConfirmOptionsFrame::CheckBoxCaption(i)),
+            ExcludeGroupBox);
         box->setObjectName(QString("CheckBox%1").arg(i + 1));
         connect(box, &QCheckBox::clicked, this, [this, i](bool checked) {
             Frame.SetChecked(i, checked);
@@ -162,12 +160,12 @@ void TOptionsFrameWidget::ExpandedChanged() {
         MainPanel->setEnabled(true);
         CollapsedWidth = width();
         CollapsedHeight = height();
-        ActionSettings->setText(ToQString(Frame.SettingsCaption()));
+        ActionSettings->setText(QString::fromStdU16String(Frame.SettingsCaption()));
         resize(ExpandedWidth, ExpandedHeight);
         raise();
     } else {
         MainPanel->setEnabled(false);
-        ActionSettings->setText(ToQString(Frame.SettingsCaption()));
+        ActionSettings->setText(QString::fromStdU16String(Frame.SettingsCaption()));
         resize(CollapsedWidth, CollapsedHeight);
     }
     Frame.FrameActionListUpdate();
@@ -184,12 +182,12 @@ void TOptionsFrameWidget::MirrorCheckBoxes() {
 }
 
 void TOptionsFrameWidget::IdleUpdate() {
-    SettingsLabel->setText(ToQString(Frame.SettingsLabelCaption));
+    SettingsLabel->setText(QString::fromStdU16String(Frame.SettingsLabelCaption));
     MirrorCheckBoxes();
     for (int i = 0; i < static_cast<int>(CheckBoxes.size()); ++i)
         CheckBoxes[i]->setEnabled(Frame.CheckBoxEnabled(i));
     ActionSetDefaults->setEnabled(Frame.SetDefaultsEnabled);
-    QString caption = ToQString(Frame.SettingsCaption());
+    QString caption = QString::fromStdU16String(Frame.SettingsCaption());
     if (ActionSettings->text() != caption)
         ActionSettings->setText(caption);
 }

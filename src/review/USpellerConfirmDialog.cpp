@@ -43,10 +43,6 @@ namespace {
 constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
 
-QString Q(const std::u16string& text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // Object names of the named popup items, in the order of TReviewMenuItem.
 const char* ReviewMenuItemName(TReviewMenuItem item) {
     static const char* const names[] = {
@@ -141,7 +137,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || index.row() < 0 || index.row() >= List.Count())
             return {};
-        return Q(List.Items(index.row()).Text);
+        return QString::fromStdU16String(List.Items(index.row()).Text);
     }
     // True when the entries changed since the last call, which then resets the model.
     bool Refresh() {
@@ -183,7 +179,7 @@ TSpellerConfirmDialog::~TSpellerConfirmDialog() {
 
 void TSpellerConfirmDialog::FormCreate() {
     setObjectName("SpellerConfirmDialog");
-    setWindowTitle(Q(TSpellerConfirmState::DesignedTitle));
+    setWindowTitle(QString::fromStdU16String(TSpellerConfirmState::DesignedTitle));
     // The nearest face of this system to the design's dialog font.
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSize(8);
@@ -208,7 +204,7 @@ void TSpellerConfirmDialog::FormCreate() {
         ColorDepth = screen->depth();
     }
     WordListView->ColorDepth = ColorDepth;
-    setWindowTitle(Q(FState.WindowTitle));
+    setWindowTitle(QString::fromStdU16String(FState.WindowTitle));
 
     IdleConnection = connect(QAbstractEventDispatcher::instance(thread()),
                              &QAbstractEventDispatcher::aboutToBlock, this,
@@ -376,7 +372,7 @@ void TSpellerConfirmDialog::CreateControls() {
 
 void TSpellerConfirmDialog::CreateActions() {
     for (const TReviewActionInfo& info : ReviewActions) {
-        auto* action = new QAction(Q(info.Caption), this);
+        auto* action = new QAction(QString::fromStdU16String(info.Caption), this);
         action->setObjectName(info.Name);
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
@@ -421,7 +417,7 @@ QMenu* TSpellerConfirmDialog::CreatePopupMenu(TReviewPopup popup, const char* na
                 menus.pop_back();
             break;
         case TReviewMenuEntry::meSubmenu: {
-            QMenu* sub = menu->addMenu(Q(entry.Caption));
+            QMenu* sub = menu->addMenu(QString::fromStdU16String(entry.Caption));
             sub->setSeparatorsCollapsible(false);
             if (entry.Named)
                 BindMenuItem(sub->menuAction(), entry.Item, nullptr);
@@ -489,7 +485,7 @@ void TSpellerConfirmDialog::MirrorActions() {
         QAction* action = Action(info.Id);
         action->setEnabled(FState.Enabled(info.Id));
         action->setVisible(FState.Visible(info.Id));
-        QString caption = Q(FState.Caption(info.Id));
+        QString caption = QString::fromStdU16String(FState.Caption(info.Id));
         if (action->text() != caption)
             action->setText(caption);
     }
@@ -501,7 +497,7 @@ void TSpellerConfirmDialog::MirrorActions() {
         // An action's line hides with its action.
         item->setEnabled(FState.MenuEnabled(name));
         item->setVisible(FState.MenuVisible(name) && (!action || action->isVisible()));
-        QString caption = Q(FState.MenuCaption(name));
+        QString caption = QString::fromStdU16String(FState.MenuCaption(name));
         if (item->text() != caption)
             item->setText(caption);
     }
@@ -529,10 +525,10 @@ void TSpellerConfirmDialog::UpdateDiscardedLabel() {
     QFontMetrics metrics(ExcludedLabel->font());
     std::u16string caption = FState.DiscardedLabelCaption(
         [&](const std::u16string& text) {
-            return metrics.size(Qt::TextShowMnemonic, Q(text)).width();
+            return metrics.size(Qt::TextShowMnemonic, QString::fromStdU16String(text)).width();
         },
         ExcludedListBox->width());
-    ExcludedLabel->setText(Q(caption));
+    ExcludedLabel->setText(QString::fromStdU16String(caption));
     QRect bounds = ExcludedLabel->geometry();
     bounds.setSize(ExcludedLabel->sizeHint());
     WordListPanel->SetBounds(ExcludedLabel, bounds);
@@ -615,7 +611,7 @@ void TSpellerConfirmDialog::FocusList(TReviewList list) {
 }
 
 void TSpellerConfirmDialog::StatusTextChanged(const std::u16string& text) {
-    StatusLabel->setText(Q(text));
+    StatusLabel->setText(QString::fromStdU16String(text));
 }
 
 void TSpellerConfirmDialog::ShowStatusProgress(int maximum) {

@@ -12,14 +12,10 @@ namespace Lintor {
 
 namespace {
 
-QString Q(const std::u16string& text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // Puts Text into the edit so that every character keeps its offset: a CR of a CR LF pair
 // becomes an invisible zero-width space, a lone CR a line break.
 void SetEditText(QTextEdit* edit, const std::u16string& text) {
-    QString plain = Q(text);
+    QString plain = QString::fromStdU16String(text);
     for (qsizetype i = 0; i < plain.size(); ++i)
         if (plain[i] == u'\r')
             plain[i] = i + 1 < plain.size() && plain[i + 1] == u'\n' ? QChar(0x200B) : QChar(u'\n');
@@ -37,8 +33,8 @@ void TSpellerConfirmDialog::InstanceChanged() {
     Mirroring = false;
 
     const TInstanceDisplay& display = FState.InstanceDisplay;
-    if (SegmentCountLabel->text() != Q(display.CountLabel)) {
-        SegmentCountLabel->setText(Q(display.CountLabel));
+    if (SegmentCountLabel->text() != QString::fromStdU16String(display.CountLabel)) {
+        SegmentCountLabel->setText(QString::fromStdU16String(display.CountLabel));
         SegmentCountLabel->adjustSize();
     }
     if (Displayed.Source == display.Source && Displayed.Target == display.Target &&
