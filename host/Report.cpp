@@ -245,6 +245,10 @@ std::string ShownTarget(const TInstanceView& instance) {
 struct TWordView {
     std::vector<std::u16string> Spellings; // in order of first appearance; the key if none
     std::vector<TInstanceView> Instances;
+    // An instance whose place was not found is shown with the word's first spelling.
+    std::u16string_view SpellingOf(const TInstanceView& instance) const {
+        return instance.Spelling.empty() ? std::u16string_view(Spellings[0]) : instance.Spelling;
+    }
 };
 
 class TReportContexts {
@@ -510,8 +514,7 @@ void WriteCsv(std::ostream& out, const TCheckResult& result, const std::vector<T
             const auto& segment = *ref.Segment;
             const auto& context = contexts.Of(instance.Row);
             std::string target = ShownTarget(instance);
-            auto spelling = instance.Spelling.empty() ? std::u16string_view(view.Spellings[0])
-                                                      : instance.Spelling;
+            auto spelling = view.SpellingOf(instance);
             out << CsvField(Utf8(spelling)) << "," << word.Instances.size() << ","
                 << CsvField(ref.File->Path) << "," << context.Id << "," << segment.Line << ","
                 << context.Source << "," << CsvField(target) << suggested << "\r\n";
@@ -764,8 +767,7 @@ std::string WriteXlsxReport(const std::string& path, const TCheckResult& result,
             const auto& ref = table[instance.Row];
             const auto& segment = *ref.Segment;
             const auto& context = contexts.Of(instance.Row);
-            auto spelling = instance.Spelling.empty() ? std::u16string_view(view.Spellings[0])
-                                                      : instance.Spelling;
+            auto spelling = view.SpellingOf(instance);
             // A cell holds at most 32,767 characters; only a giant word comes near that.
             std::string target = Bounded(ShownTarget(instance), XlsxCellLimit);
             ok = worksheet_write_string(sheet, row, 0,
