@@ -184,14 +184,14 @@ bool WriteWordListFile(const std::string& fileName, const TUnknownWordList& list
 
 bool WriteSettingsFiles(const std::string& configFile, std::uint8_t workingMode,
                         std::uint8_t options, const std::vector<std::u16string>* words) {
+    if (!words)
+        return WriteSettingsFile(configFile, workingMode, options);
     if (configFile.empty())
         return false;
     RemoveStaleTemporaries(configFile);
     Platform::TPendingFile record(configFile, EncodeSettingsRecord(workingMode, options));
     if (!record.Ready())
         return false;
-    if (!words)
-        return record.Commit();
 
     const std::string listFile = configFile + WordListSuffix;
     // The old list, kept aside so that it can go back should the record fail.
