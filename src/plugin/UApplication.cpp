@@ -42,18 +42,24 @@ std::string PluginFileOf(const std::string& platform) {
     return "libq" + platform + ".so";
 }
 
+// The non-empty items of a list whose items are parted by the separator.
+std::vector<std::string> ListItems(const std::string& list, char separator) {
+    std::vector<std::string> items;
+    for (std::size_t start = 0; start <= list.size();) {
+        std::size_t end = std::min(list.find(separator, start), list.size());
+        if (end > start)
+            items.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return items;
+}
+
 bool PluginInstalled(const std::string& platform) {
     std::vector<std::string> folders;
     for (const char* variable : {"QT_QPA_PLATFORM_PLUGIN_PATH", "QT_PLUGIN_PATH"}) {
-        std::string list = Env(variable);
-        for (std::size_t start = 0; start <= list.size();) {
-            std::size_t end = std::min(list.find(':', start), list.size());
-            if (end > start)
-                folders.push_back(
-                    list.substr(start, end - start) +
-                    (std::strcmp(variable, "QT_PLUGIN_PATH") == 0 ? "/platforms" : ""));
-            start = end + 1;
-        }
+        const char* subfolder = std::strcmp(variable, "QT_PLUGIN_PATH") == 0 ? "/platforms" : "";
+        for (const std::string& folder : ListItems(Env(variable), ':'))
+            folders.push_back(folder + subfolder);
     }
     folders.push_back(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms");
     std::error_code error;
@@ -88,12 +94,7 @@ std::string ChooseWindowPlatform(std::optional<Platform::TX11DisplayHold>& hold)
     std::vector<std::string> candidates;
     if (std::string requested = Env("QT_QPA_PLATFORM"); !requested.empty()) {
         // "name:options;name:options": the first one that can start.
-        for (std::size_t start = 0; start <= requested.size();) {
-            std::size_t end = std::min(requested.find(';', start), requested.size());
-            if (end > start)
-                candidates.push_back(requested.substr(start, end - start));
-            start = end + 1;
-        }
+        candidates = ListItems(requested, ';');
     } else {
         candidates.push_back("xcb");
         if (!Env("WAYLAND_DISPLAY").empty() || !Env("WAYLAND_SOCKET").empty())
