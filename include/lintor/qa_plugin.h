@@ -32,16 +32,32 @@ typedef char16_t LintorChar16;
 typedef uint_least16_t LintorChar16;
 #endif
 
+/* The version of this interface: raised whenever an entry point, a record or the protocol of a
+ * run changes. It is not the product's version; the module's version resource carries that. */
+#define LINTOR_QA_INTERFACE_VERSION 1
+
+/* The entry points' calling convention: stdcall on 32-bit Windows, where the hosts expect it;
+ * the platform's C convention elsewhere. It is part of the binary interface, so it is not meant
+ * to be overridden. */
 #if defined(_WIN32) && !defined(_WIN64)
 #define LINTOR_QA_CALL __stdcall
 #else
 #define LINTOR_QA_CALL
 #endif
 
-#if defined(_WIN32)
+/* How the entry points are declared. A host or a static build may define LINTOR_QA_EXPORT
+ * before including this header (empty for a static build). By default: on Windows dllexport
+ * when building the module (LINTOR_QA_BUILD_MODULE) and dllimport for a host; elsewhere
+ * default visibility, so that the module exports them even when built with hidden
+ * visibility. */
+#ifndef LINTOR_QA_EXPORT
+#if defined(_WIN32) && defined(LINTOR_QA_BUILD_MODULE)
 #define LINTOR_QA_EXPORT __declspec(dllexport)
+#elif defined(_WIN32)
+#define LINTOR_QA_EXPORT __declspec(dllimport)
 #else
 #define LINTOR_QA_EXPORT __attribute__((visibility("default")))
+#endif
 #endif
 
 #pragma pack(push, 1)
@@ -69,39 +85,40 @@ typedef struct TQAResultInfo {
 #pragma pack(pop)
 
 #ifdef __cplusplus
-static_assert(sizeof(TDeclareInfoBlock) == 1040, "TDeclareInfoBlock is 1040 bytes");
-static_assert(offsetof(TDeclareInfoBlock, Title) == 2, "Title at 2");
-static_assert(offsetof(TDeclareInfoBlock, Description) == 514, "Description at 514");
-static_assert(offsetof(TDeclareInfoBlock, Param1) == 1032, "Param1 at 1032");
-static_assert(offsetof(TDeclareInfoBlock, Param2) == 1036, "Param2 at 1036");
-static_assert(sizeof(TQAResultInfo) == 14 + 2 * sizeof(void*), "TQAResultInfo: 22 or 30 bytes");
-static_assert(offsetof(TQAResultInfo, SegmentId) == sizeof(void*), "SegmentId after WordText");
-static_assert(offsetof(TQAResultInfo, ExtraText) == sizeof(void*) + 4, "ExtraText");
-static_assert(offsetof(TQAResultInfo, ExtraTextBuffer) == 2 * sizeof(void*) + 4, "ExtraTextBuffer");
-static_assert(offsetof(TQAResultInfo, Reserved1) == 2 * sizeof(void*) + 6, "Reserved1");
-static_assert(offsetof(TQAResultInfo, Reserved2) == 2 * sizeof(void*) + 10, "Reserved2");
-#else
-_Static_assert(sizeof(TDeclareInfoBlock) == 1040, "TDeclareInfoBlock is 1040 bytes");
-_Static_assert(sizeof(TQAResultInfo) == 14 + 2 * sizeof(void*), "TQAResultInfo: 22 or 30 bytes");
-#endif
-
-#if defined(_WIN32) && !defined(_WIN64)
-/* The 32-bit Windows hosts read exactly this layout. */
-#ifdef __cplusplus
 #define LINTOR_QA_STATIC_ASSERT static_assert
 #else
 #define LINTOR_QA_STATIC_ASSERT _Static_assert
 #endif
+
+/* The layout on every target: pointers are native, so TQAResultInfo is 22 or 30 bytes. */
+LINTOR_QA_STATIC_ASSERT(sizeof(TDeclareInfoBlock) == 1040, "TDeclareInfoBlock is 1040 bytes");
+LINTOR_QA_STATIC_ASSERT(offsetof(TDeclareInfoBlock, Reserved0) == 0, "Reserved0 at 0");
+LINTOR_QA_STATIC_ASSERT(offsetof(TDeclareInfoBlock, Title) == 2, "Title at 2");
+LINTOR_QA_STATIC_ASSERT(offsetof(TDeclareInfoBlock, Description) == 514, "Description at 514");
+LINTOR_QA_STATIC_ASSERT(offsetof(TDeclareInfoBlock, Reserved1026) == 1026, "Reserved1026 at 1026");
+LINTOR_QA_STATIC_ASSERT(offsetof(TDeclareInfoBlock, Param1) == 1032, "Param1 at 1032");
+LINTOR_QA_STATIC_ASSERT(offsetof(TDeclareInfoBlock, Param2) == 1036, "Param2 at 1036");
+LINTOR_QA_STATIC_ASSERT(sizeof(TQAResultInfo) == 14 + 2 * sizeof(void*),
+                        "TQAResultInfo: 22 or 30 bytes");
+LINTOR_QA_STATIC_ASSERT(offsetof(TQAResultInfo, WordText) == 0, "WordText at 0");
+LINTOR_QA_STATIC_ASSERT(offsetof(TQAResultInfo, SegmentId) == sizeof(void*),
+                        "SegmentId after WordText");
+LINTOR_QA_STATIC_ASSERT(offsetof(TQAResultInfo, ExtraText) == sizeof(void*) + 4, "ExtraText");
+LINTOR_QA_STATIC_ASSERT(offsetof(TQAResultInfo, ExtraTextBuffer) == 2 * sizeof(void*) + 4,
+                        "ExtraTextBuffer");
+LINTOR_QA_STATIC_ASSERT(offsetof(TQAResultInfo, Reserved1) == 2 * sizeof(void*) + 6, "Reserved1");
+LINTOR_QA_STATIC_ASSERT(offsetof(TQAResultInfo, Reserved2) == 2 * sizeof(void*) + 10, "Reserved2");
+
+#if defined(_WIN32) && !defined(_WIN64)
+/* The 32-bit Windows hosts read exactly this layout. */
 LINTOR_QA_STATIC_ASSERT(sizeof(TQAResultInfo) == 22, "TQAResultInfo is 22 bytes");
 LINTOR_QA_STATIC_ASSERT(offsetof(TQAResultInfo, SegmentId) == 4, "SegmentId at 4");
 LINTOR_QA_STATIC_ASSERT(offsetof(TQAResultInfo, ExtraText) == 8, "ExtraText at 8");
 LINTOR_QA_STATIC_ASSERT(offsetof(TQAResultInfo, ExtraTextBuffer) == 12, "ExtraTextBuffer at 12");
 LINTOR_QA_STATIC_ASSERT(offsetof(TQAResultInfo, Reserved1) == 14, "Reserved1 at 14");
 LINTOR_QA_STATIC_ASSERT(offsetof(TQAResultInfo, Reserved2) == 18, "Reserved2 at 18");
-LINTOR_QA_STATIC_ASSERT(sizeof(TDeclareInfoBlock) == 1040, "TDeclareInfoBlock is 1040 bytes");
-LINTOR_QA_STATIC_ASSERT(offsetof(TDeclareInfoBlock, Param2) == 1036, "Param2 at 1036");
-#undef LINTOR_QA_STATIC_ASSERT
 #endif
+#undef LINTOR_QA_STATIC_ASSERT
 
 /* The eleven entry points. FunctionIndex is 1-based; an invalid index is never an error. */
 
@@ -134,7 +151,8 @@ LINTOR_QA_EXPORT void LINTOR_QA_CALL ProcessEnd(int32_t FunctionIndex);
 /* Begins a run on the calling thread: reads the stored settings and words and opens the
  * progress window (hidden for its first two seconds). Param is not used. */
 LINTOR_QA_EXPORT void LINTOR_QA_CALL ProcessBegin(int32_t FunctionIndex, uint32_t Param);
-/* Stores a configuration file name (8-bit text, copied; NULL means empty); nothing reads it. */
+/* Accepted and ignored: the plug-in reads no configuration file. The name (8-bit text, NULL
+ * for none) is copied and kept; nothing is opened, read or checked. */
 LINTOR_QA_EXPORT void LINTOR_QA_CALL SetConfigFile(const char* Path);
 /* The declaration block; the same address and content while the module is loaded. */
 LINTOR_QA_EXPORT TDeclareInfoBlock* LINTOR_QA_CALL GetDeclareInfo(void);
