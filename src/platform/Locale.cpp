@@ -117,28 +117,33 @@ int CompareText(std::u16string_view a, std::u16string_view b) {
 }
 
 std::string CollationKey(std::u16string_view text) {
-    const icu::Collator* collator = Services().CaseSensitive.get();
     std::string key;
+    AppendCollationKey(text, key);
+    return key;
+}
+
+void AppendCollationKey(std::u16string_view text, std::string& keys) {
+    const icu::Collator* collator = Services().CaseSensitive.get();
     if (!collator) {
         // Code-unit order: each unit as two bytes, high byte first.
         for (char16_t unit : text) {
-            key += static_cast<char>(unit >> 8);
-            key += static_cast<char>(unit & 0xFF);
+            keys += static_cast<char>(unit >> 8);
+            keys += static_cast<char>(unit & 0xFF);
         }
-        return key;
+        return;
     }
-    key.resize(text.size() * 4 + 16);
+    const std::size_t start = keys.size();
     auto length = static_cast<int32_t>(text.size());
-    int32_t needed =
-        collator->getSortKey(text.data(), length, reinterpret_cast<uint8_t*>(key.data()),
-                             static_cast<int32_t>(key.size()));
-    if (needed > static_cast<int32_t>(key.size())) {
-        key.resize(static_cast<size_t>(needed));
-        needed = collator->getSortKey(text.data(), length, reinterpret_cast<uint8_t*>(key.data()),
-                                      needed);
+    auto room = static_cast<int32_t>(text.size() * 4 + 16);
+    keys.resize(start + static_cast<size_t>(room));
+    int32_t needed = collator->getSortKey(text.data(), length,
+                                          reinterpret_cast<uint8_t*>(keys.data() + start), room);
+    if (needed > room) {
+        keys.resize(start + static_cast<size_t>(needed));
+        needed = collator->getSortKey(text.data(), length,
+                                      reinterpret_cast<uint8_t*>(keys.data() + start), needed);
     }
-    key.resize(static_cast<size_t>(needed > 0 ? needed : 0));
-    return key;
+    keys.resize(start + static_cast<size_t>(needed > 0 ? needed : 0));
 }
 
 int CompareTextIgnoreCase(std::u16string_view a, std::u16string_view b) {

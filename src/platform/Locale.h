@@ -21,6 +21,8 @@ int CompareText(std::u16string_view a, std::u16string_view b);
 // The collation key of a text under CompareText: byte-wise order of two keys (as unsigned
 // bytes) is the collation order, and equal keys mean texts the collation calls equal.
 std::string CollationKey(std::u16string_view text);
+// The same key appended to Keys, so that many keys can share one buffer.
+void AppendCollationKey(std::u16string_view text, std::string& keys);
 // The same collation ignoring case (secondary strength): the order of a sorted list box.
 int CompareTextIgnoreCase(std::u16string_view a, std::u16string_view b);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/Locale.h"
 
@@ -37,25 +38,33 @@ void TUnknownWordSortedList::Sort() {
 }
 
 void TUnknownWordSortedList::SortByKey(
-    const std::function<std::string(const TUnknownWord& word)>& key, bool descending) {
-    // The first eight bytes of each key as a number decide most comparisons without reading
-    // the key itself; padding with zero bytes keeps the byte order of the keys.
+    const std::function<void(const TUnknownWord& word, std::string& keys)>& appendKey,
+    bool descending) {
+    // One buffer for every key spares an allocation per word. The first eight bytes of each key
+    // as a number decide most comparisons without reading the buffer; padding with zero bytes
+    // keeps the byte order of the keys.
     struct TKeyed {
         std::uint64_t Prefix;
-        std::string Key;
+        std::size_t Start;
+        std::size_t Length;
         TUnknownWord* Word;
     };
+    std::string keys;
     std::vector<TKeyed> keyed;
     keyed.reserve(Items.size());
     for (TUnknownWord* word : Items) {
-        std::string text = key(*word);
+        const std::size_t start = keys.size();
+        appendKey(*word, keys);
+        const std::size_t length = keys.size() - start;
         std::uint64_t prefix = 0;
         for (std::size_t i = 0; i < 8; ++i)
-            prefix = prefix << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-        keyed.push_back({prefix, std::move(text), word});
+            prefix = prefix << 8 | (i < length ? static_cast<unsigned char>(keys[start + i]) : 0u);
+        keyed.push_back({prefix, start, length, word});
     }
-    auto before = [](const TKeyed& a, const TKeyed& b) {
-        return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Key < b.Key;
+    const std::string_view all(keys);
+    auto before = [all](const TKeyed& a, const TKeyed& b) {
+        return a.Prefix != b.Prefix ? a.Prefix < b.Prefix
+                                    : all.substr(a.Start, a.Length) < all.substr(b.Start, b.Length);
     };
     if (descending)
         std::sort(keyed.begin(), keyed.end(),

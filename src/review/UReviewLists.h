@@ -28,9 +28,10 @@ public:
     // Not stable: words with equal keys come out in no defined order.
     void Sort();
     // The same by a key of each word whose byte order is the comparer's order (reversed when
-    // Descending); the key is made once per word.
-    void SortByKey(const std::function<std::string(const TUnknownWord& word)>& key,
-                   bool descending);
+    // Descending); AppendKey appends a word's key to a buffer that all keys share, once per word.
+    void
+    SortByKey(const std::function<void(const TUnknownWord& word, std::string& keys)>& appendKey,
+              bool descending);
     // The first entry whose Text equals Text exactly, or -1.
     int IndexOfText(std::u16string_view text) const;
 

@@ -1156,7 +1156,9 @@ void TSpellerConfirmState::SortUnknownWords() {
     // of comparing in the locale at every step of the sort.
     if (SortColumn == 1)
         UnknownWords.SortByKey(
-            [](const TUnknownWord& word) { return Platform::CollationKey(word.Text); },
+            [](const TUnknownWord& word, std::string& keys) {
+                Platform::AppendCollationKey(word.Text, keys);
+            },
             SortDescending);
     else
         UnknownWords.Sort();

@@ -343,8 +343,11 @@ TEST(WordListColumnClick, WithoutFocusedRowNoRowGetsTheFocus) {
 namespace {
 
 TEST(WordListColumnClick, SortsByWordInTheComparersOrder) {
-    // Case twins, accents, digits and punctuation: the keyed sort must agree with the comparer.
-    TReview review({"zebra Zebra ZEBRA \xE4rger Arger arger a1 a10 a2 A-b ab a.b Ab \xDF ss"});
+    // Case twins, accents, digits and punctuation: the keyed sort must agree with the comparer;
+    // the long words share more than the eight key bytes that decide most comparisons.
+    TReview review({"zebra Zebra ZEBRA \xE4rger Arger arger a1 a10 a2 A-b ab a.b Ab \xDF ss",
+                    "Donaudampfschifffahrt Donaudampfschiffahrt donaudampfschifffahrt "
+                    "Donaudampfschifffahrts Donaudampfschiff"});
     review.Run();
     for (bool descending : {false, true}) {
         review.State.SortColumn = 2;

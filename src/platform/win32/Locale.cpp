@@ -80,16 +80,22 @@ int CompareText(std::u16string_view a, std::u16string_view b) {
 }
 
 std::string CollationKey(std::u16string_view text) {
+    std::string key;
+    AppendCollationKey(text, key);
+    return key;
+}
+
+void AppendCollationKey(std::u16string_view text, std::string& keys) {
     // The sort key of the same locale and flags orders byte by byte as CompareText does.
     const wchar_t* source = Win32::Wide(text.data());
     int needed = LCMapStringW(CollationLocale(), LCMAP_SORTKEY, source, Length(text), nullptr, 0);
     if (needed <= 0)
-        return {};
-    std::string key(static_cast<size_t>(needed), '\0');
+        return;
+    const std::size_t start = keys.size();
+    keys.resize(start + static_cast<size_t>(needed));
     needed = LCMapStringW(CollationLocale(), LCMAP_SORTKEY, source, Length(text),
-                          reinterpret_cast<wchar_t*>(key.data()), needed);
-    key.resize(needed > 0 ? static_cast<size_t>(needed) : 0);
-    return key;
+                          reinterpret_cast<wchar_t*>(keys.data() + start), needed);
+    keys.resize(start + (needed > 0 ? static_cast<size_t>(needed) : 0));
 }
 
 int CompareTextIgnoreCase(std::u16string_view a, std::u16string_view b) {
