@@ -145,100 +145,208 @@ TStoredSettings ReadStoredSettings() {
     return settings;
 }
 
-int RunSettingsCommand(const std::vector<std::string>& arguments, std::ostream& out,
-                       std::ostream& err) {
-    std::optional<std::uint8_t> mode;
-    std::optional<std::uint8_t> options;
-    std::uint8_t include = 0, exclude = 0;
-    bool clearWords = false;
-    bool listWords = false;
-    std::vector<std::u16string> added, removed;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
+namespace {
+
+// What a lintor settings call asks for.
+struct TSettingsRequest {
+    std::optional<std::uint8_t> Mode;
+    std::optional<std::uint8_t> Options;
+    std::uint8_t Include = 0;
+    std::uint8_t Exclude = 0;
+    bool ClearWords = false;
+    bool ListWords = false;
+    bool Help = false;
+    std::vector<std::u16string> Added;
+    std::vector<std::u16string> Removed;
+
+    bool EditsWords() const { return !Added.empty() || !Removed.empty(); }
+    bool Changes() const {
+        return Mode || Options || Include || Exclude || ClearWords || EditsWords();
+    }
+};
+
+// Applies an option with its value (empty for a flag); false after printing one line.
+using TSettingsAction = bool (*)(TSettingsRequest& request, const std::string& option,
+                                 const std::string& value, std::ostream& err);
+
+struct TSettingsOption {
+    const char* Name;
+    const char* Short; // "" for none
+    bool TakesValue;
+    TSettingsAction Apply;
+};
+
+bool ApplyMode(TSettingsRequest& request, const std::string&, const std::string& value,
+               std::ostream& err) {
+    request.Mode = ParseModeName(value);
+    if (!request.Mode) {
+        err << "lintor settings: unknown working mode \"" << value
+            << "\" (false-alarms or misspellings)\n";
+        return false;
+    }
+    return true;
+}
+
+bool ApplyExclusion(TSettingsRequest& request, const std::string& option, const std::string& value,
+                    std::ostream& err) {
+    auto bit = ParseOptionName(value);
+    if (!bit) {
+        err << "lintor settings: unknown exclusion \"" << value << "\" (one of";
+        for (const auto& exclusion : ExclusionOptions) {
+            err << " " << exclusion.Name;
+        }
+        err << ")\n";
+        return false;
+    }
+    (option == "--exclude" ? request.Exclude : request.Include) |= *bit;
+    return true;
+}
+
+bool ApplyOptions(TSettingsRequest& request, const std::string&, const std::string& value,
+                  std::ostream& err) {
+    std::size_t used = 0;
+    int number = -1;
+    try {
+        number = std::stoi(value, &used, 0);
+    } catch (...) {
+        used = 0;
+    }
+    if (used != value.size() || number < 0 || number > 63) {
+        err << "lintor settings: --options takes a number from 0 to 63, not \"" << value << "\"\n";
+        return false;
+    }
+    request.Options = static_cast<std::uint8_t>(number);
+    return true;
+}
+
+bool ApplyWordFile(TSettingsRequest& request, const std::string& option, const std::string& value,
+                   std::ostream& err) {
+    try {
+        auto words = ReadWordFile(value);
+        auto& into = option == "--add-words" ? request.Added : request.Removed;
+        into.insert(into.end(), words.begin(), words.end());
+        return true;
+    } catch (const TReadError& error) {
+        err << "lintor settings: " << error.what() << "\n";
+        return false;
+    }
+}
+
+template <bool TSettingsRequest::*Flag>
+bool SetFlag(TSettingsRequest& request, const std::string&, const std::string&, std::ostream&) {
+    request.*Flag = true;
+    return true;
+}
+
+const TSettingsOption SettingsOptions[] = {
+    {"--mode", "", true, ApplyMode},
+    {"--exclude", "", true, ApplyExclusion},
+    {"--include", "", true, ApplyExclusion},
+    {"--options", "", true, ApplyOptions},
+    {"--defaults", "", false,
+     [](TSettingsRequest& request, const std::string&, const std::string&, std::ostream&) {
+         request.Options = DefaultOptions;
+         return true;
+     }},
+    {"--clear-words", "", false, SetFlag<&TSettingsRequest::ClearWords>},
+    {"--add-words", "", true, ApplyWordFile},
+    {"--remove-words", "", true, ApplyWordFile},
+    {"--list-words", "", false, SetFlag<&TSettingsRequest::ListWords>},
+    {"--help", "-h", false, SetFlag<&TSettingsRequest::Help>},
+};
+
+// False after printing one line for a mistake; stops at --help.
+bool ParseSettingsArguments(const std::vector<std::string>& arguments, TSettingsRequest& request,
+                            std::ostream& err) {
+    for (std::size_t i = 0; i < arguments.size() && !request.Help; ++i) {
         const std::string& argument = arguments[i];
-        auto value = [&]() -> std::optional<std::string> {
+        auto option = std::find_if(std::begin(SettingsOptions), std::end(SettingsOptions),
+                                   [&](const TSettingsOption& known) {
+                                       return argument == known.Name ||
+                                              (*known.Short && argument == known.Short);
+                                   });
+        if (option == std::end(SettingsOptions)) {
+            std::vector<std::string> names;
+            for (const auto& known : SettingsOptions) {
+                names.emplace_back(known.Name);
+            }
+            err << "lintor settings: unknown argument \"" << argument << "\""
+                << DidYouMean(argument, names) << "\n"
+                << Usage() << "\n";
+            return false;
+        }
+        std::string value;
+        if (option->TakesValue) {
             if (i + 1 >= arguments.size()) {
                 err << "lintor settings: " << argument << " needs a value\n";
-                return std::nullopt;
+                return false;
             }
-            return arguments[++i];
-        };
-        if (argument == "--mode") {
-            auto text = value();
-            if (!text) {
-                return 2;
-            }
-            mode = ParseModeName(*text);
-            if (!mode) {
-                err << "lintor settings: unknown working mode \"" << *text
-                    << "\" (false-alarms or misspellings)\n";
-                return 2;
-            }
-        } else if (argument == "--exclude" || argument == "--include") {
-            auto text = value();
-            if (!text) {
-                return 2;
-            }
-            auto bit = ParseOptionName(*text);
-            if (!bit) {
-                err << "lintor settings: unknown exclusion \"" << *text << "\" (one of";
-                for (const auto& option : ExclusionOptions) {
-                    err << " " << option.Name;
-                }
-                err << ")\n";
-                return 2;
-            }
-            (argument == "--exclude" ? exclude : include) |= *bit;
-        } else if (argument == "--options") {
-            auto text = value();
-            if (!text) {
-                return 2;
-            }
-            std::size_t used = 0;
-            int number = -1;
-            try {
-                number = std::stoi(*text, &used, 0);
-            } catch (...) {
-                used = 0;
-            }
-            if (used != text->size() || number < 0 || number > 63) {
-                err << "lintor settings: --options takes a number from 0 to 63, not \"" << *text
-                    << "\"\n";
-                return 2;
-            }
-            options = static_cast<std::uint8_t>(number);
-        } else if (argument == "--defaults") {
-            options = DefaultOptions;
-        } else if (argument == "--clear-words") {
-            clearWords = true;
-        } else if (argument == "--add-words" || argument == "--remove-words") {
-            auto path = value();
-            if (!path) {
-                return 2;
-            }
-            try {
-                auto words = ReadWordFile(*path);
-                auto& into = argument == "--add-words" ? added : removed;
-                into.insert(into.end(), words.begin(), words.end());
-            } catch (const TReadError& error) {
-                err << "lintor settings: " << error.what() << "\n";
-                return 2;
-            }
-        } else if (argument == "--list-words") {
-            listWords = true;
-        } else if (argument == "--help" || argument == "-h") {
-            out << Usage() << "\n";
-            return 0;
-        } else {
-            err << "lintor settings: unknown argument \"" << argument << "\""
-                << DidYouMean(argument, {"--mode", "--exclude", "--include", "--options",
-                                         "--defaults", "--clear-words", "--add-words",
-                                         "--remove-words", "--list-words", "--help"})
-                << "\n"
-                << Usage() << "\n";
-            return 2;
+            value = arguments[++i];
+        }
+        if (!option->Apply(request, argument, value, err)) {
+            return false;
         }
     }
+    return true;
+}
 
+// Writes the settings the request asks for; false after printing one line when nothing could
+// be changed.
+bool ChangeSettings(const TStoredSettings& settings, const TSettingsRequest& request,
+                    std::ostream& err) {
+    std::uint8_t newMode = request.Mode.value_or(settings.WorkingMode);
+    std::uint8_t newOptions = request.Options.value_or(settings.Options);
+    newOptions =
+        static_cast<std::uint8_t>((newOptions | request.Exclude) & ~request.Include) & AllOptions;
+    // The remembered list means false alarms in one mode and misspellings in the other:
+    // carried into the other mode it would hide real misspellings or report false alarms.
+    if (newMode != settings.WorkingMode && !settings.Words.empty() && !request.ClearWords) {
+        err << "lintor settings: the " << settings.Words.size() << " remembered "
+            << (settings.WorkingMode == FalseAlarmsMode ? "false alarms" : "misspellings")
+            << " would change their meaning in " << ModeName(newMode)
+            << " mode; add --clear-words to drop them\n";
+        return false;
+    }
+    // The words join the list of the mode they are stored in, after any clearing; one word
+    // is there once however it is written.
+    std::vector<std::u16string> words =
+        request.ClearWords ? std::vector<std::u16string>{} : settings.Words;
+    auto keyIn = [](const std::vector<std::u16string>& list, const std::u16string& word) {
+        auto key = WordKey(word);
+        return std::any_of(list.begin(), list.end(),
+                           [&](const std::u16string& other) { return WordKey(other) == key; });
+    };
+    for (const auto& word : request.Added) {
+        if (!keyIn(words, word)) {
+            words.push_back(word);
+        }
+    }
+    std::erase_if(words, [&](const std::u16string& word) { return keyIn(request.Removed, word); });
+    // The record and the list change together, or neither does.
+    bool writeWords = request.ClearWords || request.EditsWords();
+    if (!WriteSettingsFiles(settings.FileName, newMode, newOptions,
+                            writeWords ? &words : nullptr)) {
+        err << "lintor settings: " << settings.FileName
+            << (writeWords ? ": cannot write the settings file and the word list"
+                           : ": cannot write the settings file")
+            << "; nothing was changed\n";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int RunSettingsCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                       std::ostream& err) {
+    TSettingsRequest request;
+    if (!ParseSettingsArguments(arguments, request, err)) {
+        return 2;
+    }
+    if (request.Help) {
+        out << Usage() << "\n";
+        return 0;
+    }
     TStoredSettings settings = ReadStoredSettings();
     if (settings.FileName.empty()) {
         err << "lintor settings: no usable settings folder \"Lintor\" under "
@@ -246,49 +354,13 @@ int RunSettingsCommand(const std::vector<std::string>& arguments, std::ostream& 
             << " (it must be a folder of your own that no one else can write)\n";
         return 2;
     }
-    bool editWords = !added.empty() || !removed.empty();
-    bool changed = mode || options || include || exclude || clearWords || editWords;
-    if (changed) {
-        std::uint8_t newMode = mode.value_or(settings.WorkingMode);
-        std::uint8_t newOptions = options.value_or(settings.Options);
-        newOptions = static_cast<std::uint8_t>((newOptions | exclude) & ~include) & AllOptions;
-        // The remembered list means false alarms in one mode and misspellings in the other:
-        // carried into the other mode it would hide real misspellings or report false alarms.
-        if (newMode != settings.WorkingMode && !settings.Words.empty() && !clearWords) {
-            err << "lintor settings: the " << settings.Words.size() << " remembered "
-                << (settings.WorkingMode == FalseAlarmsMode ? "false alarms" : "misspellings")
-                << " would change their meaning in " << ModeName(newMode)
-                << " mode; add --clear-words to drop them\n";
-            return 2;
-        }
-        // The words join the list of the mode they are stored in, after any clearing; one word
-        // is there once however it is written.
-        std::vector<std::u16string> words =
-            clearWords ? std::vector<std::u16string>{} : settings.Words;
-        auto keyIn = [](const std::vector<std::u16string>& list, const std::u16string& word) {
-            auto key = WordKey(word);
-            return std::any_of(list.begin(), list.end(),
-                               [&](const std::u16string& other) { return WordKey(other) == key; });
-        };
-        for (const auto& word : added) {
-            if (!keyIn(words, word)) {
-                words.push_back(word);
-            }
-        }
-        std::erase_if(words, [&](const std::u16string& word) { return keyIn(removed, word); });
-        // The record and the list change together, or neither does.
-        bool writeWords = clearWords || editWords;
-        if (!WriteSettingsFiles(settings.FileName, newMode, newOptions,
-                                writeWords ? &words : nullptr)) {
-            err << "lintor settings: " << settings.FileName
-                << (writeWords ? ": cannot write the settings file and the word list"
-                               : ": cannot write the settings file")
-                << "; nothing was changed\n";
+    if (request.Changes()) {
+        if (!ChangeSettings(settings, request, err)) {
             return 2;
         }
         settings = ReadStoredSettings();
     }
-    if (listWords) {
+    if (request.ListWords) {
         // One word a line, for scripts: the format --add-words reads.
         for (const auto& word : settings.Words) {
             out << Platform::Utf16ToUtf8(word) << "\n";
