@@ -41,8 +41,10 @@ const char* UsageText =
     "usage: lintor check [--batch] [--format text|json|csv|html|xlsx] [--output FILE]\n"
     "                    [--suggest N] [--include GLOB]... [--plugin PATH] [--max-size SIZE]\n"
     "                    [--timing] [--quiet] [--placeholders auto|none|LIST]\n"
-    "                    [--accelerator CHAR|none]... [--no-skip-source-words] [--skip-fuzzy]\n"
-    "                    [--words FILE]... FILE|FOLDER...   (- reads standard input)\n"
+    "                    [--accelerator CHAR|none]... "
+    "[--skip-source-words|--no-skip-source-words]\n"
+    "                    [--skip-fuzzy] [--words FILE]... FILE|FOLDER...   (- reads standard "
+    "input)\n"
     "       lintor info [--plugin PATH]\n"
     "       lintor settings [--mode false-alarms|misspellings] [--exclude NAME]...\n"
     "                       [--include NAME]... [--options N] [--defaults] [--clear-words]\n"
@@ -56,65 +58,26 @@ const char* UsageText =
     "\n"
     "lintor COMMAND --help tells more about a command.\n";
 
-const char* CheckUsageText =
+const char* CheckUsageHead =
     "usage: lintor check [options] FILE|FOLDER...   (- reads standard input)\n"
     "\n"
     "Checks the German target texts of XLIFF 1.2/2.0, TMX, PO and TSV files, each folder searched\n"
     "for them (*.xlf *.xliff *.tmx *.po *.pot *.tsv *.tab), and reports the unknown words.\n"
-    "\n"
-    "  --batch            no review window: confirm the review as the check leaves it\n"
-    "  -f, --format FMT   the report: text (the default), json, csv, html (one page) or xlsx\n"
-    "                     (a workbook; needs --output)\n"
-    "  -o, --output FILE  writes the report to FILE instead of standard output\n"
-    "  --suggest N        up to N suggestions for each word (0 to 50)\n"
-    "  --include GLOB     in folders, looks for files named so instead (repeatable)\n"
-    "  --plugin PATH      the plug-in module (by default the one beside lintor)\n"
-    "  --max-size SIZE    the largest file read: 256M unless given (K, M, G; at most 1024G)\n"
-    "  --timing           tells how long reading, checking, suggesting and reporting took\n"
-    "  -q, --quiet        no notices, only errors\n"
-    "  --placeholders P   placeholders never checked: auto (the default: by each PO entry's\n"
-    "                     format flags, else printf, qt, brace, double-brace, percent-name),\n"
-    "                     none, or a list of printf, python, qt, brace, double-brace,\n"
-    "                     percent-name, shell, ruby\n"
-    "  --accelerator C    the accelerator marker taken out of a word when the source has one\n"
-    "                     too (repeatable; _ and & unless given; none for no marker)\n"
-    "  --skip-source-words, --no-skip-source-words\n"
-    "                     set aside words that also stand in the segment's source (on)\n"
-    "  --skip-fuzzy       leaves out fuzzy PO entries and XLIFF targets not translated yet\n"
-    "  --words FILE       words never reported: one per line, # comments (repeatable)\n"
-    "  -h, --help         this text\n"
+    "\n";
+
+const char* CheckUsageTail =
     "\n"
     "Exit status: 0 nothing reported, 1 words reported, 2 an error or a file that could not be\n"
     "read (the others are still checked and reported).\n";
 
-const char* InfoUsageText =
+const char* InfoUsageHead =
     "usage: lintor info [--plugin PATH]\n"
     "\n"
     "Shows what the plug-in declares and whether the engine library and the dictionary beside it\n"
     "work. Exit status 0 for a complete installation, else 2.\n"
-    "\n"
-    "  --plugin PATH      the plug-in module (by default the one beside lintor)\n"
-    "  -h, --help         this text\n";
+    "\n";
 
 const std::vector<std::string> Commands = {"check", "info", "settings", "help"};
-const std::vector<std::string> CheckOptions = {"--batch",
-                                               "--format",
-                                               "--output",
-                                               "--suggest",
-                                               "--include",
-                                               "--plugin",
-                                               "--max-size",
-                                               "--timing",
-                                               "--quiet",
-                                               "--help",
-                                               "--version",
-                                               "--placeholders",
-                                               "--accelerator",
-                                               "--skip-source-words",
-                                               "--no-skip-source-words",
-                                               "--skip-fuzzy",
-                                               "--words"};
-const std::vector<std::string> InfoOptions = {"--plugin", "--help"};
 
 bool HasValue(const char* name) {
     const char* value = std::getenv(name);
@@ -196,159 +159,264 @@ struct TCheckArguments {
     std::vector<std::string> WordFiles;
 };
 
-// Parses the common options; returns false after printing one line for a mistake.
+// One option parse: what it fills in, and where a mistake is told.
+struct TOptionParse {
+    TCheckArguments& Parsed;
+    TConsole& Console;
+    const char* Command;
+    bool AcceleratorGiven = false; // the first --accelerator replaces the default markers
+
+    std::ostream& Error() { return Console.Err << "lintor " << Command << ": "; }
+};
+
+// Applies an option with its value (empty for a flag); false after printing one line.
+using TOptionAction = bool (*)(TOptionParse& parse, const std::string& value);
+
+struct TOption {
+    const char* Name;
+    const char* Short; // "" for none
+    const char* Value; // the value's name in the help; nullptr for a flag
+    bool Info;         // lintor info takes it too
+    // The help lines ('\n' between them); nullptr: told in the line of the option before.
+    const char* Help;
+    TOptionAction Apply;
+};
+
+template <bool TCheckArguments::*Flag, bool To>
+bool SetFlag(TOptionParse& parse, const std::string&) {
+    parse.Parsed.*Flag = To;
+    return true;
+}
+
+template <std::string TCheckArguments::*Text>
+bool SetText(TOptionParse& parse, const std::string& value) {
+    parse.Parsed.*Text = value;
+    return true;
+}
+
+template <std::vector<std::string> TCheckArguments::*Texts>
+bool AddText(TOptionParse& parse, const std::string& value) {
+    (parse.Parsed.*Texts).push_back(value);
+    return true;
+}
+
+bool ApplyFormat(TOptionParse& parse, const std::string& value) {
+    static const std::vector<std::string> names = {"text", "json", "csv", "html", "xlsx"};
+    static const TReportFormat formats[] = {TReportFormat::Text, TReportFormat::Json,
+                                            TReportFormat::Csv, TReportFormat::Html,
+                                            TReportFormat::Xlsx};
+    auto name = std::find(names.begin(), names.end(), value);
+    if (name == names.end()) {
+        parse.Error() << "unknown report format \"" << value << "\"" << DidYouMean(value, names)
+                      << " (text, json, csv, html or xlsx)\n";
+        return false;
+    }
+    parse.Parsed.Format = formats[name - names.begin()];
+    return true;
+}
+
+bool ApplySuggest(TOptionParse& parse, const std::string& value) {
+    if (value.empty() || value.size() > 3 ||
+        value.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoul(value) > MaxSuggestions) {
+        parse.Error() << "--suggest takes a number from 0 to " << MaxSuggestions << ", not \""
+                      << value << "\"\n";
+        return false;
+    }
+    parse.Parsed.Suggest = std::stoul(value);
+    return true;
+}
+
+bool ApplyMaxSize(TOptionParse& parse, const std::string& value) {
+    auto size = ParseSize(value);
+    if (!size) {
+        parse.Error() << "--max-size takes a size such as 300M or 2G (1 byte to 1 TiB), not \""
+                      << value << "\"\n";
+        return false;
+    }
+    parse.Parsed.MaxSize = *size;
+    return true;
+}
+
+bool ApplyPlaceholders(TOptionParse& parse, const std::string& value) {
+    auto choice = ParsePlaceholderChoice(value);
+    if (!choice) {
+        parse.Error() << "--placeholders takes auto, none or a list of " << PlaceholderNames()
+                      << ", not \"" << value << "\"\n";
+        return false;
+    }
+    parse.Parsed.CheckText.Placeholders = *choice;
+    return true;
+}
+
+bool ApplyAccelerator(TOptionParse& parse, const std::string& value) {
+    auto& markers = parse.Parsed.CheckText.Accelerators;
+    std::u16string marker = Lintor::Platform::Utf8ToUtf16(value);
+    if (value == "none") {
+        markers.clear();
+        parse.AcceleratorGiven = true;
+        return true;
+    }
+    if (marker.size() != 1 || Lintor::Platform::IsLetterOrDigit(marker[0]) || marker[0] <= u' ') {
+        parse.Error() << "--accelerator takes one character that is no letter or digit (such as "
+                      << "& or _), or none, not \"" << value << "\"\n";
+        return false;
+    }
+    if (!parse.AcceleratorGiven) {
+        markers.clear();
+        parse.AcceleratorGiven = true;
+    }
+    markers += marker;
+    return true;
+}
+
+// lintor check's and lintor info's options, in the order the help tells them.
+const TOption Options[] = {
+    {"--batch", "", nullptr, false, "no review window: confirm the review as the check leaves it",
+     SetFlag<&TCheckArguments::Batch, true>},
+    {"--format", "-f", "FMT", false,
+     "the report: text (the default), json, csv, html (one page) or xlsx\n"
+     "(a workbook; needs --output)",
+     ApplyFormat},
+    {"--output", "-o", "FILE", false, "writes the report to FILE instead of standard output",
+     SetText<&TCheckArguments::Output>},
+    {"--suggest", "", "N", false, "up to N suggestions for each word (0 to 50)", ApplySuggest},
+    {"--include", "", "GLOB", false, "in folders, looks for files named so instead (repeatable)",
+     AddText<&TCheckArguments::Includes>},
+    {"--plugin", "", "PATH", true, "the plug-in module (by default the one beside lintor)",
+     SetText<&TCheckArguments::Plugin>},
+    {"--max-size", "", "SIZE", false,
+     "the largest file read: 256M unless given (K, M, G; at most 1024G)", ApplyMaxSize},
+    {"--timing", "", nullptr, false,
+     "tells how long reading, checking, suggesting and reporting took",
+     SetFlag<&TCheckArguments::Timing, true>},
+    {"--quiet", "-q", nullptr, false, "no notices, only errors",
+     SetFlag<&TCheckArguments::Quiet, true>},
+    {"--placeholders", "", "P", false,
+     "placeholders never checked: auto (the default: by each PO entry's\n"
+     "format flags, else printf, qt, brace, double-brace, percent-name),\n"
+     "none, or a list of printf, python, qt, brace, double-brace,\n"
+     "percent-name, shell, ruby",
+     ApplyPlaceholders},
+    {"--accelerator", "", "C", false,
+     "the accelerator marker taken out of a word when the source has one\n"
+     "too (repeatable; _ and & unless given; none for no marker)",
+     ApplyAccelerator},
+    {"--skip-source-words", "", nullptr, false,
+     "set aside words that also stand in the segment's source (on)",
+     SetFlag<&TCheckArguments::SkipSourceWords, true>},
+    {"--no-skip-source-words", "", nullptr, false, nullptr,
+     SetFlag<&TCheckArguments::SkipSourceWords, false>},
+    {"--skip-fuzzy", "", nullptr, false,
+     "leaves out fuzzy PO entries and XLIFF targets not translated yet",
+     SetFlag<&TCheckArguments::SkipFuzzy, true>},
+    {"--words", "", "FILE", false, "words never reported: one per line, # comments (repeatable)",
+     AddText<&TCheckArguments::WordFiles>},
+    {"--help", "-h", nullptr, true, "this text", SetFlag<&TCheckArguments::Help, true>},
+};
+
+// The help's list of the options the command takes, one option (or pair) and its lines each.
+std::string OptionHelp(bool info) {
+    constexpr std::size_t HelpColumn = 21;
+    std::string help;
+    for (std::size_t i = 0; i < std::size(Options); ++i) {
+        const TOption& option = Options[i];
+        if ((info && !option.Info) || !option.Help) {
+            continue;
+        }
+        std::string heading = "  ";
+        if (*option.Short) {
+            heading = heading + option.Short + ", ";
+        }
+        heading += option.Name;
+        if (option.Value) {
+            heading = heading + " " + option.Value;
+        }
+        for (std::size_t j = i + 1; j < std::size(Options) && !Options[j].Help; ++j) {
+            heading = heading + ", " + Options[j].Name;
+        }
+        if (heading.size() < HelpColumn) {
+            help += heading + std::string(HelpColumn - heading.size(), ' ');
+        } else {
+            help += heading + "\n" + std::string(HelpColumn, ' ');
+        }
+        for (const char* line = option.Help; *line; ++line) {
+            help += *line;
+            if (*line == '\n') {
+                help += std::string(HelpColumn, ' ');
+            }
+        }
+        help += "\n";
+    }
+    return help;
+}
+
+// The names a misspelt option is compared with.
+std::vector<std::string> OptionNames(bool info) {
+    std::vector<std::string> names;
+    for (const auto& option : Options) {
+        if (!info || option.Info) {
+            names.emplace_back(option.Name);
+        }
+    }
+    return names;
+}
+
+const TOption* FindOption(const std::string& name, bool info) {
+    for (const auto& option : Options) {
+        if ((name == option.Name || (*option.Short && name == option.Short)) &&
+            (!info || option.Info)) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// Parses the options of check (allowFiles) or info; returns false after printing one line for
+// a mistake.
 bool ParseArguments(const std::vector<std::string>& arguments, TCheckArguments& parsed,
                     bool allowFiles, const char* command, TConsole& console) {
+    TOptionParse parse{parsed, console, command};
     bool onlyFiles = false;
-    bool acceleratorGiven = false; // the first --accelerator replaces the default markers
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (onlyFiles || argument.empty() || argument[0] != '-' || argument == "-") {
             if (!allowFiles) {
-                console.Err << "lintor " << command << ": unexpected argument \"" << argument
-                            << "\"\n";
+                parse.Error() << "unexpected argument \"" << argument << "\"\n";
                 return false;
             }
             parsed.Files.push_back(argument);
             continue;
         }
-        std::string name = argument;
-        std::string value;
-        bool hasValue = false;
-        if (auto equals = argument.find('=');
-            argument.rfind("--", 0) == 0 && equals != std::string::npos) {
-            name = argument.substr(0, equals);
-            value = argument.substr(equals + 1);
-            hasValue = true;
+        // "--name=value" gives the value in the same argument; a flag ignores it.
+        auto equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
+        std::string name = argument.substr(0, equals);
+        if (name == "--") {
+            onlyFiles = true;
+            continue;
         }
-        auto takeValue = [&]() {
-            if (hasValue) {
-                return true;
-            }
+        const TOption* option = FindOption(name, !allowFiles);
+        if (!option) {
+            parse.Error() << "unknown option \"" << argument << "\""
+                          << DidYouMean(name, OptionNames(!allowFiles)) << " (lintor " << command
+                          << " --help lists them)\n";
+            return false;
+        }
+        std::string value;
+        if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else if (option->Value) {
             if (i + 1 >= arguments.size()) {
-                console.Err << "lintor " << command << ": " << name << " needs a value\n";
+                parse.Error() << name << " needs a value\n";
                 return false;
             }
             value = arguments[++i];
-            return true;
-        };
-        if (name == "--") {
-            onlyFiles = true;
-        } else if (name == "--help" || name == "-h") {
-            parsed.Help = true;
-            return true;
-        } else if (name == "--plugin") {
-            if (!takeValue()) {
-                return false;
-            }
-            parsed.Plugin = value;
-        } else if (allowFiles && name == "--batch") {
-            parsed.Batch = true;
-        } else if (allowFiles && name == "--suggest") {
-            if (!takeValue()) {
-                return false;
-            }
-            if (value.empty() || value.size() > 3 ||
-                value.find_first_not_of("0123456789") != std::string::npos ||
-                std::stoul(value) > MaxSuggestions) {
-                console.Err << "lintor " << command << ": --suggest takes a number from 0 to "
-                            << MaxSuggestions << ", not \"" << value << "\"\n";
-                return false;
-            }
-            parsed.Suggest = std::stoul(value);
-        } else if (allowFiles && name == "--include") {
-            if (!takeValue()) {
-                return false;
-            }
-            parsed.Includes.push_back(value);
-        } else if (allowFiles && name == "--placeholders") {
-            if (!takeValue()) {
-                return false;
-            }
-            auto choice = ParsePlaceholderChoice(value);
-            if (!choice) {
-                console.Err << "lintor " << command << ": --placeholders takes auto, none or a "
-                            << "list of " << PlaceholderNames() << ", not \"" << value << "\"\n";
-                return false;
-            }
-            parsed.CheckText.Placeholders = *choice;
-        } else if (allowFiles && name == "--accelerator") {
-            if (!takeValue()) {
-                return false;
-            }
-            std::u16string marker = Lintor::Platform::Utf8ToUtf16(value);
-            if (value == "none") {
-                parsed.CheckText.Accelerators.clear();
-                acceleratorGiven = true;
-            } else if (marker.size() == 1 && !Lintor::Platform::IsLetterOrDigit(marker[0]) &&
-                       marker[0] > u' ') {
-                if (!acceleratorGiven) {
-                    parsed.CheckText.Accelerators.clear();
-                    acceleratorGiven = true;
-                }
-                parsed.CheckText.Accelerators += marker;
-            } else {
-                console.Err << "lintor " << command << ": --accelerator takes one character "
-                            << "that is no letter or digit (such as & or _), or none, not \""
-                            << value << "\"\n";
-                return false;
-            }
-        } else if (allowFiles && name == "--skip-source-words") {
-            parsed.SkipSourceWords = true;
-        } else if (allowFiles && name == "--no-skip-source-words") {
-            parsed.SkipSourceWords = false;
-        } else if (allowFiles && name == "--skip-fuzzy") {
-            parsed.SkipFuzzy = true;
-        } else if (allowFiles && name == "--words") {
-            if (!takeValue()) {
-                return false;
-            }
-            parsed.WordFiles.push_back(value);
-        } else if (allowFiles && (name == "--quiet" || name == "-q")) {
-            parsed.Quiet = true;
-        } else if (allowFiles && name == "--timing") {
-            parsed.Timing = true;
-        } else if (allowFiles && (name == "--format" || name == "-f")) {
-            if (!takeValue()) {
-                return false;
-            }
-            if (value == "text") {
-                parsed.Format = TReportFormat::Text;
-            } else if (value == "json") {
-                parsed.Format = TReportFormat::Json;
-            } else if (value == "csv") {
-                parsed.Format = TReportFormat::Csv;
-            } else if (value == "html") {
-                parsed.Format = TReportFormat::Html;
-            } else if (value == "xlsx") {
-                parsed.Format = TReportFormat::Xlsx;
-            } else {
-                console.Err << "lintor " << command << ": unknown report format \"" << value << "\""
-                            << DidYouMean(value, {"text", "json", "csv", "html", "xlsx"})
-                            << " (text, json, csv, html or xlsx)\n";
-                return false;
-            }
-        } else if (allowFiles && name == "--max-size") {
-            if (!takeValue()) {
-                return false;
-            }
-            auto size = ParseSize(value);
-            if (!size) {
-                console.Err << "lintor " << command << ": --max-size takes a size such as 300M "
-                            << "or 2G (1 byte to 1 TiB), not \"" << value << "\"\n";
-                return false;
-            }
-            parsed.MaxSize = *size;
-        } else if (allowFiles && (name == "--output" || name == "-o")) {
-            if (!takeValue()) {
-                return false;
-            }
-            parsed.Output = value;
-        } else {
-            console.Err << "lintor " << command << ": unknown option \"" << argument << "\""
-                        << DidYouMean(name, allowFiles ? CheckOptions : InfoOptions) << " (lintor "
-                        << command << " --help lists them)\n";
+        }
+        if (!option->Apply(parse, value)) {
             return false;
+        }
+        if (parsed.Help) {
+            return true;
         }
     }
     if (parsed.Plugin.empty()) {
@@ -363,7 +431,7 @@ int RunInfo(const std::vector<std::string>& arguments, TConsole& console) {
         return 2;
     }
     if (parsed.Help) {
-        console.Out << InfoUsageText;
+        console.Out << InfoUsageHead << OptionHelp(true);
         return 0;
     }
     try {
@@ -420,6 +488,349 @@ int RunInfo(const std::vector<std::string>& arguments, TConsole& console) {
     }
 }
 
+// One check run, step by step: the request, the inputs, the module, the check, the
+// suggestions, the report. A step that ends the run has told why on standard error and
+// returns false: exit status 2.
+class TCheckCommand {
+public:
+    TCheckCommand(const TCheckArguments& parsed, TConsole& console,
+                  std::chrono::steady_clock::time_point started)
+        : Parsed(parsed), Console(console), Started(started) {}
+
+    int Run() {
+        if (!CheckRequest() || !ReadInputs() || !CheckReportPath()) {
+            return 2;
+        }
+        try {
+            TPluginModule module(Parsed.Plugin);
+            if (!CheckModule(module) || !PrepareSettings()) {
+                return 2;
+            }
+            auto table = BuildSegmentTable(Files);
+            Summary.Segments = table.size();
+            auto checkStarted = std::chrono::steady_clock::now();
+            TCheckResult result = RunCheck(module, FunctionIndex, table);
+            double checkSeconds = SecondsSince(checkStarted);
+            if (!TakeResult(module, result)) {
+                return 2;
+            }
+            auto aside = SetAside(result, table, {Parsed.SkipSourceWords, &ProjectWords});
+            Summary.SourceWordsSetAside = aside.SourceWords;
+            Summary.ProjectWordsSetAside = aside.ProjectWords;
+            double suggestSeconds = AddSuggestions(result, table);
+            auto reportStarted = std::chrono::steady_clock::now();
+            if (!Report(result, table)) {
+                return 2;
+            }
+            if (Parsed.Timing) {
+                TellTiming(table.size(), checkSeconds, result.PluginSeconds, suggestSeconds,
+                           SecondsSince(reportStarted));
+            }
+            if (Summary.Failed > 0) {
+                return 2;
+            }
+            return result.Words.empty() ? 0 : 1;
+        } catch (const TPluginError& error) {
+            Console.Err << "lintor: " << error.what() << "\n";
+            return 2;
+        }
+    }
+
+private:
+    // Mistakes the arguments show before anything is read.
+    bool CheckRequest() {
+        if (Parsed.Files.empty()) {
+            Console.Err << "lintor check: no file to check (lintor check [options] FILE...)\n";
+            return false;
+        }
+        if (Parsed.Format == TReportFormat::Xlsx && Parsed.Output.empty()) {
+            Console.Err << "lintor check: --format xlsx writes a workbook: name its file with "
+                           "--output FILE.xlsx\n";
+            return false;
+        }
+        if (std::count(Parsed.Files.begin(), Parsed.Files.end(), "-") > 1) {
+            Console.Err << "lintor check: - (standard input) can be read only once\n";
+            return false;
+        }
+        if (Parsed.Batch) {
+            Lintor::Platform::SetEnvironmentVariable(Lintor::ReviewModeVariable,
+                                                     Lintor::ReviewModeConfirm);
+        }
+        Windowless = Lintor::ReviewConfirmedUnattended();
+        if (!Windowless && !HasValue("DISPLAY") && !HasValue("WAYLAND_DISPLAY") &&
+            !HasValue("QT_QPA_PLATFORM")) {
+            Console.Err << "lintor check: no display for the review window; use --batch to check "
+                           "without it\n";
+            return false;
+        }
+        return true;
+    }
+
+    // Every file is read before the plug-in is loaded, so that all mistakes show at once; one
+    // that cannot be read is named and the others are checked all the same.
+    bool ReadInputs() {
+        TInputList inputs = ExpandInputs(Parsed.Files, Parsed.Includes);
+        for (const auto& error : inputs.Errors) {
+            Console.Err << "lintor: " << error << "\n";
+        }
+        Files.reserve(inputs.Files.size());
+        Summary.Failed = inputs.Errors.size();
+        for (const auto& path : inputs.Files) {
+            try {
+                Files.push_back(ReadInputFile(path, Console.In, Parsed.MaxSize));
+            } catch (const TReadError& error) {
+                Console.Err << "lintor: " << error.what() << "\n";
+                ++Summary.Failed;
+            }
+        }
+        if (Files.empty()) {
+            return false;
+        }
+        for (const auto& path : Parsed.WordFiles) {
+            try {
+                for (const auto& word : ReadWordFile(path)) {
+                    ProjectWords.Add(word);
+                }
+            } catch (const TReadError& error) {
+                Console.Err << "lintor: " << error.what() << "\n";
+                return false;
+            }
+        }
+        PrepareSegments();
+        ReadSeconds = SecondsSince(Started);
+        return true;
+    }
+
+    void PrepareSegments() {
+        for (auto& file : Files) {
+            if (Parsed.SkipFuzzy) {
+                Summary.Unfinished += static_cast<std::size_t>(std::erase_if(
+                    file.Segments, [](const auto& segment) { return segment.Unfinished; }));
+            }
+            for (auto& segment : file.Segments) {
+                PrepareForCheck(segment, Parsed.CheckText);
+            }
+            Summary.Skipped += file.Skipped;
+        }
+        Summary.Files = Files.size();
+        for (const auto& file : Files) {
+            for (const auto& language : file.TargetLanguages) {
+                if (!Parsed.Quiet && !IsGermanLanguage(language)) {
+                    Console.Err << "lintor: notice: " << file.Path << ": the target language is "
+                                << language << ", not German; checking it anyway\n";
+                    break;
+                }
+            }
+        }
+    }
+
+    // A report file that cannot be written is found out now, not after a long check; an
+    // earlier report stays until the new one is there.
+    bool CheckReportPath() {
+        if (Parsed.Output.empty()) {
+            return true;
+        }
+        std::error_code error;
+        auto folder = std::filesystem::absolute(Parsed.Output, error).parent_path();
+        if (error || !std::filesystem::is_directory(folder) ||
+            std::filesystem::is_directory(Parsed.Output)) {
+            Console.Err << "lintor: " << Parsed.Output << ": cannot write the report there\n";
+            return false;
+        }
+        return true;
+    }
+
+    bool CheckModule(const TPluginModule& module) {
+        auto functions = module.Functions();
+        if (functions.empty()) {
+            Console.Err << "lintor: " << module.Path()
+                        << ": the plug-in declares no check function\n";
+            return false;
+        }
+        FunctionIndex = functions.front().Index;
+        ModuleFolder = std::filesystem::path(module.Path()).parent_path().string();
+        // A file that is missing, empty or no regular file is found out before the check: the
+        // engine would take every word for unknown, or wait forever on a FIFO.
+        if (auto installation = InspectInstallation(ModuleFolder, TInspection::Engine);
+            !installation.Problem.empty()) {
+            Console.Err << "lintor: " << installation.Problem << "\n";
+            return false;
+        }
+        return true;
+    }
+
+    // A batch run needs the stored settings, and a working mode that can report something.
+    bool PrepareSettings() {
+        Settings = ReadStoredSettings();
+        if (!Windowless) {
+            return true;
+        }
+        // Without its settings a batch run would check with defaults nobody chose.
+        if (Settings.FileName.empty()) {
+            Console.Err << "lintor: no usable settings folder \"Lintor\" under "
+                        << Lintor::Platform::TempFolder()
+                        << " (it must be a folder of your own that no one else can write); a "
+                           "batch check needs its settings\n";
+            return false;
+        }
+        if (!Settings.Unreadable.empty()) {
+            Console.Err << "lintor: " << Settings.Unreadable
+                        << ": cannot read the settings; a batch check needs them\n";
+            return false;
+        }
+        if (Settings.WorkingMode == Lintor::FalseAlarmsMode) {
+            return true;
+        }
+        if (!Settings.Words.empty()) {
+            Summary.OnlyRemembered = true;
+            return true;
+        }
+        // Nothing could ever be reported: a pipeline would take that for "clean".
+        if (!WriteSettingsFile(Settings.FileName, Lintor::FalseAlarmsMode, Settings.Options)) {
+            Console.Err << "lintor: " << Settings.FileName << ": cannot write the settings file\n";
+            return false;
+        }
+        if (!Parsed.Quiet) {
+            Console.Err << "lintor: notice: misspellings mode without remembered misspellings "
+                           "reports nothing in a batch check: switched to false-alarms mode, so "
+                           "that every unknown word is reported\n";
+        }
+        return true;
+    }
+
+    // Whether the results stand: no results means nothing found only after a confirmed
+    // review, and the plug-in says which.
+    bool TakeResult(const TPluginModule& module, const TCheckResult& result) {
+        if (result.Runaway) {
+            Console.Err << "lintor: " << module.Path()
+                        << ": the plug-in gave more results than the segments hold words\n";
+            return false;
+        }
+        if (result.ReviewResult == "failed") {
+            auto installation = CheckInstallation(ModuleFolder);
+            Console.Err << "lintor: "
+                        << (installation.Problem.empty()
+                                ? module.Path() + ": the check could not run: the plug-in's "
+                                                  "speller is not ready"
+                                : installation.Problem)
+                        << "\n";
+            return false;
+        }
+        if (result.ReviewResult == "cancelled") {
+            Console.Err << "lintor: the review was cancelled; nothing is reported\n";
+            return false;
+        }
+        if (result.ReviewResult.empty() && result.Words.empty()) {
+            Console.Err << "lintor: " << module.Path()
+                        << ": no results, and the plug-in does not say whether its review was "
+                           "confirmed; nothing is reported\n";
+            return false;
+        }
+        if (result.ReviewResult == "confirmed-unsaved" && !Parsed.Quiet) {
+            Console.Err << "lintor: notice: the plug-in could not save its settings and the "
+                           "reviewed words in "
+                        << Settings.FileName << "\n";
+        }
+        if (result.StrayResults > 0 && !Parsed.Quiet) {
+            Console.Err << "lintor: notice: the plug-in gave " << result.StrayResults
+                        << (result.StrayResults == 1 ? " result" : " results")
+                        << " for segments it was never sent; they are left out\n";
+        }
+        return true;
+    }
+
+    // The seconds the suggestions took.
+    double AddSuggestions(TCheckResult& result, const std::vector<TSegmentRef>& table) {
+        if (Parsed.Suggest == 0 || result.Words.empty()) {
+            return 0;
+        }
+        auto suggestStarted = std::chrono::steady_clock::now();
+        std::vector<std::u16string> spellings;
+        spellings.reserve(result.Words.size());
+        for (const auto& word : result.Words) {
+            spellings.push_back(FirstSpelling(word, table));
+        }
+        bool shown = false;
+        auto progress = [&](std::size_t done, std::size_t total) {
+            // Only where someone watches, and only once it takes long.
+            if (Parsed.Quiet || !Console.ErrIsTerminal || SecondsSince(suggestStarted) < 1) {
+                return;
+            }
+            Console.Err << "\rlintor: suggestions for " << done << " of " << total << " words"
+                        << std::flush;
+            shown = true;
+        };
+        auto suggestions =
+            SuggestWords(spellings, Parsed.Suggest, ModuleFolder,
+                         InspectInstallation(ModuleFolder).Files.front().Path, progress);
+        if (shown) {
+            Console.Err << "\r\x1b[K" << std::flush;
+        }
+        for (std::size_t i = 0; i < result.Words.size(); ++i) {
+            result.Words[i].Suggestions = std::move(suggestions[i]);
+        }
+        return SecondsSince(suggestStarted);
+    }
+
+    bool Report(const TCheckResult& result, const std::vector<TSegmentRef>& table) {
+        TReportOptions options;
+        options.Suggestions = Parsed.Suggest > 0;
+        options.Format = Parsed.Format;
+        options.Colour = Parsed.Output.empty() && Parsed.Format == TReportFormat::Text &&
+                         Console.OutIsTerminal && !HasValue("NO_COLOR");
+        if (Parsed.Format == TReportFormat::Xlsx) {
+            if (auto problem = WriteXlsxReport(Parsed.Output, result, table, options);
+                !problem.empty()) {
+                Console.Err << "lintor: " << Parsed.Output << ": " << problem << "\n";
+                return false;
+            }
+            return true;
+        }
+        std::ofstream outputFile;
+        if (!Parsed.Output.empty()) {
+            outputFile.open(Parsed.Output, std::ios::binary | std::ios::trunc);
+            // Without the mark spreadsheet programs take the file for their own 8-bit code page.
+            if (Parsed.Format == TReportFormat::Csv) {
+                outputFile << "\xEF\xBB\xBF";
+            }
+        }
+        std::ostream& out = Parsed.Output.empty() ? Console.Out : outputFile;
+        WriteReport(out, result, table, Summary, options);
+        out.flush();
+        if (!out) {
+            Console.Err << "lintor: " << (Parsed.Output.empty() ? "standard output" : Parsed.Output)
+                        << ": cannot write the report\n";
+            return false;
+        }
+        return true;
+    }
+
+    void TellTiming(std::size_t segments, double checkSeconds, double pluginSeconds,
+                    double suggestSeconds, double reportSeconds) {
+        double total = SecondsSince(Started);
+        char line[400];
+        std::snprintf(line, sizeof line,
+                      "lintor: timing: %zu segments; reading %.3f s, check run %.3f s (inside the "
+                      "plug-in %.3f s), suggestions %.3f s, report %.3f s; outside the plug-in "
+                      "%.3f s of %.3f s\n",
+                      segments, ReadSeconds, checkSeconds, pluginSeconds, suggestSeconds,
+                      reportSeconds, total - pluginSeconds, total);
+        Console.Err << line;
+    }
+
+    const TCheckArguments& Parsed;
+    TConsole& Console;
+    std::chrono::steady_clock::time_point Started;
+    bool Windowless = false;
+    std::vector<TBilingualFile> Files;
+    TProjectWords ProjectWords;
+    double ReadSeconds = 0;
+    std::int32_t FunctionIndex = 0;
+    std::string ModuleFolder;
+    TStoredSettings Settings;
+    TRunSummary Summary;
+};
+
 int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console) {
     auto started = std::chrono::steady_clock::now();
     TCheckArguments parsed;
@@ -427,279 +838,10 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
         return 2;
     }
     if (parsed.Help) {
-        console.Out << CheckUsageText;
+        console.Out << CheckUsageHead << OptionHelp(false) << CheckUsageTail;
         return 0;
     }
-    if (parsed.Files.empty()) {
-        console.Err << "lintor check: no file to check (lintor check [options] FILE...)\n";
-        return 2;
-    }
-    if (parsed.Format == TReportFormat::Xlsx && parsed.Output.empty()) {
-        console.Err << "lintor check: --format xlsx writes a workbook: name its file with "
-                       "--output FILE.xlsx\n";
-        return 2;
-    }
-    if (std::count(parsed.Files.begin(), parsed.Files.end(), "-") > 1) {
-        console.Err << "lintor check: - (standard input) can be read only once\n";
-        return 2;
-    }
-    if (parsed.Batch) {
-        Lintor::Platform::SetEnvironmentVariable(Lintor::ReviewModeVariable,
-                                                 Lintor::ReviewModeConfirm);
-    }
-    bool windowless = Lintor::ReviewConfirmedUnattended();
-    if (!windowless && !HasValue("DISPLAY") && !HasValue("WAYLAND_DISPLAY") &&
-        !HasValue("QT_QPA_PLATFORM")) {
-        console.Err << "lintor check: no display for the review window; use --batch to check "
-                       "without it\n";
-        return 2;
-    }
-
-    // Every file is read before the plug-in is loaded, so that all mistakes show at once; one
-    // that cannot be read is named and the others are checked all the same.
-    TInputList inputs = ExpandInputs(parsed.Files, parsed.Includes);
-    for (const auto& error : inputs.Errors) {
-        console.Err << "lintor: " << error << "\n";
-    }
-    std::vector<TBilingualFile> files;
-    files.reserve(inputs.Files.size());
-    std::size_t failed = inputs.Errors.size();
-    for (const auto& path : inputs.Files) {
-        try {
-            files.push_back(ReadInputFile(path, console.In, parsed.MaxSize));
-        } catch (const TReadError& error) {
-            console.Err << "lintor: " << error.what() << "\n";
-            ++failed;
-        }
-    }
-    if (files.empty()) {
-        return 2;
-    }
-    TProjectWords projectWords;
-    for (const auto& path : parsed.WordFiles) {
-        try {
-            for (const auto& word : ReadWordFile(path)) {
-                projectWords.Add(word);
-            }
-        } catch (const TReadError& error) {
-            console.Err << "lintor: " << error.what() << "\n";
-            return 2;
-        }
-    }
-    std::size_t unfinished = 0;
-    for (auto& file : files) {
-        if (parsed.SkipFuzzy) {
-            unfinished += static_cast<std::size_t>(std::erase_if(
-                file.Segments, [](const auto& segment) { return segment.Unfinished; }));
-        }
-        for (auto& segment : file.Segments) {
-            PrepareForCheck(segment, parsed.CheckText);
-        }
-    }
-    for (const auto& file : files) {
-        for (const auto& language : file.TargetLanguages) {
-            if (!parsed.Quiet && !IsGermanLanguage(language)) {
-                console.Err << "lintor: notice: " << file.Path << ": the target language is "
-                            << language << ", not German; checking it anyway\n";
-                break;
-            }
-        }
-    }
-    double readSeconds = SecondsSince(started);
-
-    // A report file that cannot be written is found out now, not after a long check; an
-    // earlier report stays until the new one is there.
-    if (!parsed.Output.empty()) {
-        std::error_code error;
-        auto folder = std::filesystem::absolute(parsed.Output, error).parent_path();
-        if (error || !std::filesystem::is_directory(folder) ||
-            std::filesystem::is_directory(parsed.Output)) {
-            console.Err << "lintor: " << parsed.Output << ": cannot write the report there\n";
-            return 2;
-        }
-    }
-
-    try {
-        TPluginModule module(parsed.Plugin);
-        auto functions = module.Functions();
-        if (functions.empty()) {
-            console.Err << "lintor: " << module.Path()
-                        << ": the plug-in declares no check function\n";
-            return 2;
-        }
-        std::string moduleFolder = std::filesystem::path(module.Path()).parent_path().string();
-        // A file that is missing, empty or no regular file is found out before the check: the
-        // engine would take every word for unknown, or wait forever on a FIFO.
-        if (auto installation = InspectInstallation(moduleFolder, TInspection::Engine);
-            !installation.Problem.empty()) {
-            console.Err << "lintor: " << installation.Problem << "\n";
-            return 2;
-        }
-        TRunSummary summary;
-        TStoredSettings settings = ReadStoredSettings();
-        if (windowless) {
-            // Without its settings a batch run would check with defaults nobody chose.
-            if (settings.FileName.empty()) {
-                console.Err << "lintor: no usable settings folder \"Lintor\" under "
-                            << Lintor::Platform::TempFolder()
-                            << " (it must be a folder of your own that no one else can write); "
-                               "a batch check needs its settings\n";
-                return 2;
-            }
-            if (!settings.Unreadable.empty()) {
-                console.Err << "lintor: " << settings.Unreadable
-                            << ": cannot read the settings; a batch check needs them\n";
-                return 2;
-            }
-            if (settings.WorkingMode != Lintor::FalseAlarmsMode && settings.Words.empty()) {
-                // Nothing could ever be reported: a pipeline would take that for "clean".
-                if (!WriteSettingsFile(settings.FileName, Lintor::FalseAlarmsMode,
-                                       settings.Options)) {
-                    console.Err << "lintor: " << settings.FileName
-                                << ": cannot write the settings file\n";
-                    return 2;
-                }
-                if (!parsed.Quiet) {
-                    console.Err << "lintor: notice: misspellings mode without remembered "
-                                   "misspellings reports nothing in a batch check: switched to "
-                                   "false-alarms mode, so that every unknown word is reported\n";
-                }
-            } else if (settings.WorkingMode != Lintor::FalseAlarmsMode) {
-                summary.OnlyRemembered = true;
-            }
-        }
-        auto table = BuildSegmentTable(files);
-        summary.Files = files.size();
-        summary.Failed = failed;
-        summary.Segments = table.size();
-        summary.Unfinished = unfinished;
-        for (const auto& file : files) {
-            summary.Skipped += file.Skipped;
-        }
-        auto checkStarted = std::chrono::steady_clock::now();
-        TCheckResult result = RunCheck(module, functions.front().Index, table);
-        double checkSeconds = SecondsSince(checkStarted);
-        if (result.Runaway) {
-            console.Err << "lintor: " << module.Path()
-                        << ": the plug-in gave more results than the segments hold words\n";
-            return 2;
-        }
-        // No results means nothing found only after a confirmed review: the plug-in says which.
-        if (result.ReviewResult == "failed") {
-            auto installation = CheckInstallation(moduleFolder);
-            console.Err << "lintor: "
-                        << (installation.Problem.empty()
-                                ? module.Path() + ": the check could not run: the plug-in's "
-                                                  "speller is not ready"
-                                : installation.Problem)
-                        << "\n";
-            return 2;
-        }
-        if (result.ReviewResult == "cancelled") {
-            console.Err << "lintor: the review was cancelled; nothing is reported\n";
-            return 2;
-        }
-        if (result.ReviewResult.empty() && result.Words.empty()) {
-            console.Err << "lintor: " << module.Path()
-                        << ": no results, and the plug-in does not say whether its review was "
-                           "confirmed; nothing is reported\n";
-            return 2;
-        }
-        if (result.ReviewResult == "confirmed-unsaved" && !parsed.Quiet) {
-            console.Err << "lintor: notice: the plug-in could not save its settings and the "
-                           "reviewed words in "
-                        << settings.FileName << "\n";
-        }
-        if (result.StrayResults > 0 && !parsed.Quiet) {
-            console.Err << "lintor: notice: the plug-in gave " << result.StrayResults
-                        << (result.StrayResults == 1 ? " result" : " results")
-                        << " for segments it was never sent; they are left out\n";
-        }
-        auto aside = SetAside(result, table, {parsed.SkipSourceWords, &projectWords});
-        summary.SourceWordsSetAside = aside.SourceWords;
-        summary.ProjectWordsSetAside = aside.ProjectWords;
-
-        double suggestSeconds = 0;
-        if (parsed.Suggest > 0 && !result.Words.empty()) {
-            auto suggestStarted = std::chrono::steady_clock::now();
-            std::vector<std::u16string> spellings;
-            spellings.reserve(result.Words.size());
-            for (const auto& word : result.Words) {
-                spellings.push_back(FirstSpelling(word, table));
-            }
-            bool shown = false;
-            auto progress = [&](std::size_t done, std::size_t total) {
-                // Only where someone watches, and only once it takes long.
-                if (parsed.Quiet || !console.ErrIsTerminal || SecondsSince(suggestStarted) < 1) {
-                    return;
-                }
-                console.Err << "\rlintor: suggestions for " << done << " of " << total << " words"
-                            << std::flush;
-                shown = true;
-            };
-            auto suggestions =
-                SuggestWords(spellings, parsed.Suggest, moduleFolder,
-                             InspectInstallation(moduleFolder).Files.front().Path, progress);
-            if (shown) {
-                console.Err << "\r\x1b[K" << std::flush;
-            }
-            for (std::size_t i = 0; i < result.Words.size(); ++i) {
-                result.Words[i].Suggestions = std::move(suggestions[i]);
-            }
-            suggestSeconds = SecondsSince(suggestStarted);
-        }
-
-        auto reportStarted = std::chrono::steady_clock::now();
-        TReportOptions options;
-        options.Suggestions = parsed.Suggest > 0;
-        options.Format = parsed.Format;
-        options.Colour = parsed.Output.empty() && parsed.Format == TReportFormat::Text &&
-                         console.OutIsTerminal && !HasValue("NO_COLOR");
-        if (parsed.Format == TReportFormat::Xlsx) {
-            if (auto problem = WriteXlsxReport(parsed.Output, result, table, options);
-                !problem.empty()) {
-                console.Err << "lintor: " << parsed.Output << ": " << problem << "\n";
-                return 2;
-            }
-        }
-        std::ofstream outputFile;
-        if (!parsed.Output.empty() && parsed.Format != TReportFormat::Xlsx) {
-            outputFile.open(parsed.Output, std::ios::binary | std::ios::trunc);
-            // Without the mark spreadsheet programs take the file for their own 8-bit code page.
-            if (parsed.Format == TReportFormat::Csv) {
-                outputFile << "\xEF\xBB\xBF";
-            }
-        }
-        std::ostream& out = parsed.Output.empty() ? console.Out : outputFile;
-        if (parsed.Format != TReportFormat::Xlsx) {
-            WriteReport(out, result, table, summary, options);
-        }
-        out.flush();
-        if (!out) {
-            console.Err << "lintor: " << (parsed.Output.empty() ? "standard output" : parsed.Output)
-                        << ": cannot write the report\n";
-            return 2;
-        }
-        if (parsed.Timing) {
-            double total = SecondsSince(started);
-            char line[400];
-            std::snprintf(line, sizeof line,
-                          "lintor: timing: %zu segments; reading %.3f s, check run %.3f s (inside "
-                          "the plug-in %.3f s), suggestions %.3f s, report %.3f s; outside the "
-                          "plug-in %.3f s of %.3f s\n",
-                          table.size(), readSeconds, checkSeconds, result.PluginSeconds,
-                          suggestSeconds, SecondsSince(reportStarted), total - result.PluginSeconds,
-                          total);
-            console.Err << line;
-        }
-        if (failed > 0) {
-            return 2;
-        }
-        return result.Words.empty() ? 0 : 1;
-    } catch (const TPluginError& error) {
-        console.Err << "lintor: " << error.what() << "\n";
-        return 2;
-    }
+    return TCheckCommand(parsed, console, started).Run();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -787,6 +788,9 @@ TEST_F(LintorEndToEndTest, MisspeltCommandsAndOptionsGetASuggestion) {
         {"settings --clear-word", "did you mean \"--clear-words\"?"},
         // Three edits, or two in a short word, are too far to guess.
         {"check --frmta json x.tsv", ""},
+        // --version is lintor's, not an option of check.
+        {"check --version x.tsv", ""},
+        {"check --versoin x.tsv", ""},
         {"xy", ""},
     };
     for (const auto& c : cases) {
@@ -799,6 +803,65 @@ TEST_F(LintorEndToEndTest, MisspeltCommandsAndOptionsGetASuggestion) {
             EXPECT_EQ(lines[0].find("did you mean"), std::string::npos) << lines[0];
         } else {
             EXPECT_NE(lines[0].find(c.Suggestion), std::string::npos) << lines[0];
+        }
+    }
+}
+
+// The long options in the text from the line starting with start to the next line starting
+// with end (or the end of the text), each once.
+std::set<std::string> OptionsBetween(const std::string& text, const std::string& start,
+                                     const std::string& end) {
+    std::set<std::string> options;
+    bool inside = false;
+    for (const auto& line : Lines(text)) {
+        if (inside && !end.empty() && line.find(end) == 0) {
+            break;
+        }
+        inside = inside || line.find(start) == 0;
+        if (!inside) {
+            continue;
+        }
+        for (auto at = line.find("--"); at != std::string::npos; at = line.find("--", at)) {
+            auto stop = line.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+            options.insert(line.substr(at, stop - at));
+            at = stop;
+        }
+    }
+    options.erase("--help");
+    return options;
+}
+
+TEST_F(LintorEndToEndTest, HelpSynopsisAndReadmeNameTheSameOptions) {
+    auto usage = Lintor("--help").Out;
+    auto readme = ReadAll(LINTOR_README);
+    struct TCase {
+        std::string Command;
+        std::string Synopsis; // the line that starts the command's synopsis, and the next one's
+        std::string Next;
+        std::string ReadmeSynopsis;
+        std::string ReadmeNext;
+        std::string HelpStart; // where the command's --help lists its options
+    };
+    std::vector<TCase> cases = {
+        {"check", "usage: lintor check", "       lintor info", "build/bin/lintor check",
+         "build/bin/lintor info", "  "},
+        {"info", "       lintor info", "       lintor settings", "build/bin/lintor info",
+         "build/bin/lintor settings", "  "},
+        {"settings", "       lintor settings", "       lintor --version",
+         "build/bin/lintor settings", "build/bin/lintor --version", "usage:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Command);
+        auto help = Lintor(c.Command + " --help");
+        ASSERT_EQ(help.Status, 0);
+        auto told = OptionsBetween(help.Out, c.HelpStart, "Exit status");
+        EXPECT_FALSE(told.empty());
+        EXPECT_EQ(OptionsBetween(usage, c.Synopsis, c.Next), told);
+        EXPECT_EQ(OptionsBetween(readme, c.ReadmeSynopsis, c.ReadmeNext), told);
+        // Each option the help tells is taken: none is refused as unknown.
+        for (const auto& option : told) {
+            auto run = Lintor(c.Command + " " + option);
+            EXPECT_EQ(run.Err.find("unknown"), std::string::npos) << option << ": " << run.Err;
         }
     }
 }
