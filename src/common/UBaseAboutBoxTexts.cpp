@@ -15,11 +15,6 @@ namespace {
 
 namespace pf = Lintor::Platform;
 
-std::u16string Decimal(std::uint64_t value) {
-    std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
-
 // The template with its first Placeholder replaced; the rest of the template is taken as
 // text, so a stray "%" in a setting cannot reach a formatting function.
 std::u16string Fill(std::u16string_view format, std::u16string_view placeholder,
@@ -55,15 +50,15 @@ std::u16string AboutVersionCaption(const TFixedFileInfo* info) {
         release = info->ProductVersionLS >> 16;
         build = info->ProductVersionLS & 0xFFFF;
     }
-    return u"Version " + Decimal(major) + u"." + Decimal(minor) + u" Build (" + Decimal(release) +
-           u"." + Decimal(build) + u")";
+    return u"Version " + pf::FormatDecimal(major) + u"." + pf::FormatDecimal(minor) + u" Build (" +
+           pf::FormatDecimal(release) + u"." + pf::FormatDecimal(build) + u")";
 }
 
 std::u16string AboutCopyrightCaption(std::u16string_view legalCopyright,
                                      std::u16string_view copyrightTemplate, int year) {
     if (!legalCopyright.empty())
         return std::u16string(legalCopyright);
-    return Fill(copyrightTemplate, u"%d", Decimal(static_cast<std::uint64_t>(year)));
+    return Fill(copyrightTemplate, u"%d", pf::FormatDecimal(static_cast<std::uint64_t>(year)));
 }
 
 std::u16string AboutProcessorCaption(std::uint16_t level, std::uint16_t revision) {
@@ -71,8 +66,9 @@ std::u16string AboutProcessorCaption(std::uint16_t level, std::uint16_t revision
     name += level == 3 ? u"80386" : level == 4 ? u"80486" : u"Pentium";
     const unsigned high = revision >> 8, low = revision & 0xFF;
     if (level >= 5)
-        return name + u" Model " + Decimal(high) + u" Stepping " + Decimal(low);
-    return name + u" " + std::u16string(1, static_cast<char16_t>(u'A' + high)) + Decimal(low);
+        return name + u" Model " + pf::FormatDecimal(high) + u" Stepping " + pf::FormatDecimal(low);
+    return name + u" " + std::u16string(1, static_cast<char16_t>(u'A' + high)) +
+           pf::FormatDecimal(low);
 }
 
 std::u16string WindowsVersionName(TWindowsPlatform platform, std::uint32_t major,
@@ -119,9 +115,11 @@ TOsVersion KernelOsVersion(const pf::TKernelVersion& kernel) {
 
 std::u16string AboutOsVersionCaption(const TOsVersion& version) {
     if (version.Name != u"Windows NT" && version.Name != u"Windows")
-        return version.Name + u" Build " + Decimal(version.Build) + u"  " + version.ServicePack;
-    return version.Name + u" " + Decimal(version.Major) + u"." + Decimal(version.Minor) +
-           u" Build " + Decimal(version.Build) + u"  " + version.ServicePack;
+        return version.Name + u" Build " + pf::FormatDecimal(version.Build) + u"  " +
+               version.ServicePack;
+    return version.Name + u" " + pf::FormatDecimal(version.Major) + u"." +
+           pf::FormatDecimal(version.Minor) + u" Build " + pf::FormatDecimal(version.Build) +
+           u"  " + version.ServicePack;
 }
 
 std::u16string AboutMemoryCaption(std::uint64_t bytes) {

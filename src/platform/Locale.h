@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,5 +32,12 @@ std::u16string LowerCase(std::u16string_view text);
 
 // A whole number with the locale's grouping separator and no decimals ("12,345").
 std::u16string FormatGrouped(double value);
+
+// A whole number in plain digits whatever the locale ("12345"): counts and version numbers in
+// texts that must read the same everywhere.
+inline std::u16string FormatDecimal(std::uint64_t value) {
+    std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
 
 } // namespace Lintor::Platform

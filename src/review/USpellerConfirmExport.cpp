@@ -8,22 +8,18 @@
 
 #include "platform/Charset.h"
 #include "platform/Files.h"
+#include "platform/Locale.h"
 #include "plugin/ULTSpellerFiles.h"
 
 namespace Lintor {
 namespace {
-
-std::u16string Decimal(std::size_t value) {
-    std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
 
 void AppendLine(std::u16string& text, std::u16string_view word, TExportTarget target,
                 std::size_t count) {
     text += word;
     if (target == TExportTarget::etSpreadsheet) {
         text += u'\t';
-        text += Decimal(count);
+        text += Platform::FormatDecimal(count);
     }
     text += u"\r\n";
 }

@@ -24,11 +24,6 @@ struct TTextOrder {
 
 IReviewView NoView;
 
-std::u16string Decimal(std::uint64_t value) {
-    std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
-
 // A mode byte from outside: anything but false-alarms mode is read as misspellings mode, as
 // the word-list file is (it fills and saves MisspelledWords for every mode but 0).
 std::uint8_t ValidMode(std::uint8_t mode) {
@@ -339,9 +334,9 @@ void TSpellerConfirmState::ApplyRemembered() {
 void TSpellerConfirmState::ShowRunStatus() {
     std::u16string text;
     if (ElapsedTime < 10000)
-        text = u"Elapsed Time " + Decimal(ElapsedTime) + u"ms";
+        text = u"Elapsed Time " + Platform::FormatDecimal(ElapsedTime) + u"ms";
     else
-        text = u"Elapsed Time: " + Decimal(ElapsedTime / 1000) + u"s";
+        text = u"Elapsed Time: " + Platform::FormatDecimal(ElapsedTime / 1000) + u"s";
     std::u16string total = Platform::FormatGrouped(static_cast<double>(TotalWords));
     if (total.size() < 10)
         total.append(10 - total.size(), u' ');
@@ -1048,7 +1043,7 @@ void TSpellerConfirmState::ShowInstance(const TCurrentInstance& current) {
     TInstanceDisplay display;
     if (current.Word && current.Instance > 0 &&
         current.Instance <= static_cast<int>(current.Word->Segments.size())) {
-        display.CountLabel = u"of " + Decimal(current.Word->Segments.size());
+        display.CountLabel = u"of " + Platform::FormatDecimal(current.Word->Segments.size());
         const TSegmentData* segment = current.Word->Segments[current.Instance - 1];
         display.Source = segment->Source;
         display.Target = segment->Target;
@@ -1075,10 +1070,11 @@ void TSpellerConfirmState::ShowInstance(const TCurrentInstance& current) {
 std::u16string TSpellerConfirmState::InstancesCellText(int row) const {
     if (row < 0 || row >= UnknownWords.Count())
         return {};
-    std::u16string count = Decimal(UnknownWords.Words(row)->Segments.size());
+    std::u16string count = Platform::FormatDecimal(UnknownWords.Words(row)->Segments.size());
     if (row != WordListRows.FocusedRow())
         return count;
-    return Decimal(static_cast<std::uint64_t>(std::max(InstancePosition, 0))) + u" of " + count;
+    return Platform::FormatDecimal(static_cast<std::uint64_t>(std::max(InstancePosition, 0))) +
+           u" of " + count;
 }
 
 // Helpers

@@ -157,8 +157,7 @@ int WordListViewDataFind(const TUnknownWordSortedList& words, std::uint8_t sortC
         const TUnknownWord& word = *words.Words(row);
         bool match;
         if (sortColumn == 2) {
-            std::string count = std::to_string(word.Segments.size());
-            match = EqualsAsciiIgnoreCase(std::u16string(count.begin(), count.end()), find);
+            match = EqualsAsciiIgnoreCase(Platform::FormatDecimal(word.Segments.size()), find);
         } else {
             std::u16string_view text = word.Text;
             match = EqualsAsciiIgnoreCase(text.substr(0, find.size()), find);

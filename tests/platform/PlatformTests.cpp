@@ -101,6 +101,13 @@ TEST_F(LocaleTest, GroupedNumbersUseTheLocaleSeparator) {
     EXPECT_EQ(FormatGrouped(1234567), u"1.234.567");
 }
 
+TEST_F(LocaleTest, DecimalNumbersIgnoreTheLocale) {
+    SetLocaleOverride("de_DE");
+    EXPECT_EQ(FormatDecimal(0), u"0");
+    EXPECT_EQ(FormatDecimal(1234567), u"1234567");
+    EXPECT_EQ(FormatDecimal(UINT64_MAX), u"18446744073709551615");
+}
+
 TEST(CharsetTest, Utf8RoundTripAndLoneSurrogates) {
     EXPECT_EQ(Utf8ToUtf16("Häuser"), u"Häuser");
     EXPECT_EQ(Utf16ToUtf8(u"Straße"), "Stra\xC3\x9F"
