@@ -225,25 +225,22 @@ private:
             return c == u'-' || c == u'+' || c == u'#' || c == u'0' ||
                    (Strict && (c == u' ' || c == u'\''));
         };
+        // A width or a precision: "*" or digits.
+        auto skipCount = [&](std::size_t at) {
+            if (At(at) == u'*') {
+                return at + 1;
+            }
+            while (IsDigit(At(at))) {
+                ++at;
+            }
+            return at;
+        };
         while (isFlag(At(q))) {
             ++q;
         }
-        if (At(q) == u'*') {
-            ++q;
-        } else {
-            while (IsDigit(At(q))) {
-                ++q;
-            }
-        }
+        q = skipCount(q);
         if (At(q) == u'.') {
-            ++q;
-            if (At(q) == u'*') {
-                ++q;
-            } else {
-                while (IsDigit(At(q))) {
-                    ++q;
-                }
-            }
+            q = skipCount(q + 1);
         }
         if (Strict && At(q) == u'<') {
             // <inttypes.h> macros in C catalogs: %<PRIu64>.
