@@ -28,6 +28,17 @@ void EraseMarked(std::vector<T>& items, const std::vector<bool>& marks, int& foc
     focus = newFocus;
 }
 
+// Removes one item; Focus stays on its item, or becomes -1 when that went.
+template <typename T> void EraseAt(std::vector<T>& items, int index, int& focus) {
+    if (index < 0 || index >= static_cast<int>(items.size()))
+        return;
+    items.erase(items.begin() + index);
+    if (focus == index)
+        focus = -1;
+    else if (focus > index)
+        --focus;
+}
+
 } // namespace
 
 // TUnknownWordSortedList
@@ -118,13 +129,7 @@ void TWordListRows::Reset(int rowCount) {
 }
 
 void TWordListRows::DeleteRow(int row) {
-    if (row < 0 || row >= RowCount())
-        return;
-    Marks.erase(Marks.begin() + row);
-    if (Focused == row)
-        Focused = -1;
-    else if (Focused > row)
-        --Focused;
+    EraseAt(Marks, row, Focused);
 }
 
 void TWordListRows::DeleteMarked(const std::vector<bool>& marks) {
@@ -172,13 +177,7 @@ void TExcludedList::DeleteMarked(const std::vector<bool>& marks) {
 }
 
 void TExcludedList::Delete(int index) {
-    if (index < 0 || index >= Count())
-        return;
-    Entries.erase(Entries.begin() + index);
-    if (Current == index)
-        Current = -1;
-    else if (Current > index)
-        --Current;
+    EraseAt(Entries, index, Current);
 }
 
 void TExcludedList::Clear() {
