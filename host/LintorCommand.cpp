@@ -745,11 +745,7 @@ private:
             return 0;
         }
         auto suggestStarted = std::chrono::steady_clock::now();
-        std::vector<std::u16string> spellings;
-        spellings.reserve(result.Words.size());
-        for (const auto& word : result.Words) {
-            spellings.push_back(FirstSpelling(word, table));
-        }
+        auto spellings = FirstSpellings(result.Words, table);
         bool shown = false;
         auto progress = [&](std::size_t done, std::size_t total) {
             // Only where someone watches, and only once it takes long.

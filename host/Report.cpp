@@ -292,6 +292,17 @@ public:
         return result;
     }
 
+    // The view's first spelling without viewing every instance: the first row that holds the
+    // word gives it.
+    std::u16string FirstSpelling(const TReportedWord& word) {
+        for (std::size_t row : word.Instances) {
+            if (auto places = PlacesOf(row, word.Word); !places.empty()) {
+                return std::u16string(View(row, places, 0).Spelling);
+            }
+        }
+        return word.Word;
+    }
+
 private:
     // The places in the row's target of the word with the key, in order.
     std::span<const TKeyedPlace> PlacesOf(std::size_t row, std::u16string_view key) {
@@ -690,16 +701,16 @@ TRanges WordPlaces(std::u16string_view text) {
     return places;
 }
 
-std::u16string FirstSpelling(const TReportedWord& word, const std::vector<TSegmentRef>& table) {
-    for (std::size_t row : word.Instances) {
-        std::u16string_view target = table[row].Segment->Target;
-        for (auto [start, length] : WordPlaces(target)) {
-            if (WordKey(target.substr(start, length)) == word.Word) {
-                return std::u16string(target.substr(start, length));
-            }
-        }
+std::vector<std::u16string> FirstSpellings(const std::vector<TReportedWord>& words,
+                                           const std::vector<TSegmentRef>& table) {
+    // The text report's contexts are the leanest; the spellings are the same in every format.
+    TReportContexts contexts(table, TReportFormat::Text);
+    std::vector<std::u16string> spellings;
+    spellings.reserve(words.size());
+    for (const auto& word : words) {
+        spellings.push_back(contexts.FirstSpelling(word));
     }
-    return word.Word;
+    return spellings;
 }
 
 void WriteReport(std::ostream& out, const TCheckResult& result,

@@ -54,7 +54,9 @@ std::string WriteXlsxReport(const std::string& path, const TCheckResult& result,
 // units, in order; nothing inside a tag, a placeholder, a number or an address.
 std::vector<std::pair<std::size_t, std::size_t>> WordPlaces(std::u16string_view text);
 
-// The word as the first of its instances writes it; its key when no instance holds it.
-std::u16string FirstSpelling(const TReportedWord& word, const std::vector<TSegmentRef>& table);
+// Each word's first spelling as the report shows it: as the speller saw its first instance
+// (without an accelerator marker); its key when no instance holds it.
+std::vector<std::u16string> FirstSpellings(const std::vector<TReportedWord>& words,
+                                           const std::vector<TSegmentRef>& table);
 
 } // namespace Lintor::Host

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <sstream>
 
+#include "CheckText.h"
 #include "Report.h"
+#include "platform/Charset.h"
 
 using namespace Lintor::Host;
 
@@ -67,6 +69,39 @@ TEST(ReportTest, TextKeepsOneLinePerInstance) {
     std::string coloured = fixture.Write(TReportFormat::Text, true);
     EXPECT_NE(coloured.find("\x1b[1;31mHalo\x1b[0m"), std::string::npos);
     EXPECT_EQ(coloured.find("⟦"), std::string::npos);
+}
+
+// Suggestions are asked for the spelling the report shows: the word as the speller saw it,
+// without an accelerator marker, and the key only where no instance holds the word.
+TEST(ReportTest, FirstSpellingsAreTheReportsSpellings) {
+    struct TCase {
+        std::u16string Source;
+        std::u16string Target;
+        std::u16string Key;
+        std::u16string Expected;
+    };
+    std::vector<TCase> cases = {
+        {u"&Paste", u"E&infgen", u"einfgen", u"Einfgen"}, {u"_Open", u"Ö_fnen", u"öfnen", u"Öfnen"},
+        {u"_File", u"_Dattei", u"dattei", u"Dattei"},     {u"Open", u"Öfnen", u"öfnen", u"Öfnen"},
+        {u"Open", u"Öfnen", u"dattei", u"dattei"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Target.begin(), c.Target.end()));
+        TBilingualFile file;
+        file.Path = "menu.po";
+        file.Segments.push_back({"", 1, c.Source, c.Target});
+        PrepareForCheck(file.Segments[0], {});
+        std::vector<TSegmentRef> table = {{&file, &file.Segments[0]}};
+        TCheckResult result;
+        result.Words.push_back({c.Key, {0}, {}});
+        auto spellings = FirstSpellings(result.Words, table);
+        ASSERT_EQ(spellings.size(), 1u);
+        EXPECT_EQ(spellings[0], c.Expected);
+        std::ostringstream report;
+        WriteReport(report, result, table, {}, {TReportFormat::Text, false});
+        auto shown = Lintor::Platform::Utf8ToUtf16(report.str());
+        EXPECT_EQ(shown.substr(0, shown.find(u" (")), spellings[0]);
+    }
 }
 
 TEST(ReportTest, CsvQuotesFieldsThatNeedIt) {
