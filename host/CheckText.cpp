@@ -26,13 +26,76 @@ TRanges TagRanges(std::u16string_view text) {
     return tags;
 }
 
-// Blanks do not join what they replace to the words around it, and keep every place.
-bool BlankPlaceholders(std::u16string& text, TSyntaxes syntaxes, const TRanges& tags) {
-    auto spans = FindPlaceholders(text, syntaxes, tags);
-    for (auto [start, length] : spans) {
-        std::fill_n(text.begin() + static_cast<std::ptrdiff_t>(start), length, u' ');
+// A token the speller looks up: a word without the classes that keep it out of the check.
+bool IsCheckedWord(const Kelvo::Lang::TKelWord& token) {
+    constexpr std::uint16_t notAWord = Kelvo::Lang::wfPunctuation | Kelvo::Lang::wfSeparator |
+                                       Kelvo::Lang::wfSymbol | Kelvo::Lang::wfOther;
+    return token.Kind == Kelvo::Lang::wkWord && token.Length > 0 &&
+           ((token.Flags & Kelvo::Lang::wfAbbreviation) != 0 || (token.Flags & notAWord) == 0);
+}
+
+// Ⓐ..Ⓩ and ⓐ..ⓩ: symbols to the tokeniser, so never checked and a word break, and one UTF-16
+// unit each, so every place stays; a reader still sees the placeholder's own letters.
+char16_t Circled(char16_t c) {
+    if (c >= u'A' && c <= u'Z') {
+        return static_cast<char16_t>(0x24B6 + (c - u'A'));
     }
-    return !spans.empty();
+    if (c >= u'a' && c <= u'z') {
+        return static_cast<char16_t>(0x24D0 + (c - u'a'));
+    }
+    return 0;
+}
+
+// A placeholder's ASCII letters become their circled form, so that none of it is checked nor
+// read with its neighbours as an address ("%s:Dattei" still checks "Dattei"); digits and
+// punctuation stay, the tokeniser never checks them ("%1", "{0}" reach the speller as they
+// stand). What is still part of a checked word ("%1Datei") becomes a blank.
+bool ProtectPlaceholders(std::u16string& text, TSyntaxes syntaxes, const TRanges& tags) {
+    auto spans = FindPlaceholders(text, syntaxes, tags);
+    if (spans.empty()) {
+        return false;
+    }
+    bool any = false;
+    std::vector<bool> inSpan(text.size());
+    for (auto [start, length] : spans) {
+        for (std::size_t i = start; i < start + length; ++i) {
+            inSpan[i] = true;
+            if (char16_t circled = Circled(text[i]); circled != 0) {
+                text[i] = circled;
+                any = true;
+            }
+        }
+    }
+    // Each round blanks what is still checked, until one finds nothing; the last resort blanks
+    // the placeholders whole.
+    constexpr int rounds = 3;
+    for (int round = 0; round < rounds; ++round) {
+        bool changed = false;
+        const Kelvo::Lang::TKelWordList list(text, Kelvo::Lang::woReplaceEscapes);
+        for (const auto& token : list) {
+            if (!IsCheckedWord(token)) {
+                continue;
+            }
+            auto first = static_cast<std::size_t>(token.Start);
+            for (std::size_t i = first; i < first + static_cast<std::size_t>(token.Length); ++i) {
+                if (inSpan[i]) {
+                    text[i] = u' ';
+                    changed = true;
+                }
+            }
+        }
+        any = any || changed;
+        if (!changed) {
+            return any;
+        }
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (inSpan[i] && text[i] != u' ') {
+            text[i] = u' ';
+            any = true;
+        }
+    }
+    return any;
 }
 
 // Removes the characters at the places (in order), and returns where each remaining unit,
@@ -67,8 +130,8 @@ void PrepareForCheck(TBilingualSegment& segment, const TCheckTextOptions& option
     auto sourceTags = TagRanges(source), targetTags = TagRanges(target);
     bool changed = false;
     if (syntaxes.Bits != 0) {
-        changed = BlankPlaceholders(source, syntaxes, sourceTags) | changed;
-        changed = BlankPlaceholders(target, syntaxes, targetTags) | changed;
+        changed = ProtectPlaceholders(source, syntaxes, sourceTags) | changed;
+        changed = ProtectPlaceholders(target, syntaxes, targetTags) | changed;
     }
     std::vector<std::size_t> inTarget, inSource;
     for (char16_t marker : options.Accelerators) {

@@ -8,9 +8,10 @@
 #include "BilingualFile.h"
 #include "Placeholders.h"
 
-// The texts the speller is sent for a segment: placeholders blanked, so that they are never
-// checked and still part words ("%sNummer" checks "Nummer"), and accelerator markers taken
-// out of their words ("E&infügen" is checked as "Einfügen").
+// The texts the speller is sent for a segment: placeholders with their letters circled
+// ("%ⓢ"), so that they are never checked, still part words ("%sNummer" checks "Nummer") and
+// read as the file writes them where the plug-in shows the text, and accelerator markers
+// taken out of their words ("E&infügen" is checked as "Einfügen").
 namespace Lintor::Host {
 
 struct TCheckTextOptions {

@@ -162,14 +162,58 @@ TEST(Accelerators, MarkerOnlyWhereTheSourceHasOneAndTheTargetExactlyOne) {
     }
 }
 
-TEST(CheckText, SpellerGetsBlanksAndWordsWithoutMarkersAndPlacesMapBack) {
+// What the speller is sent: a placeholder keeps its place and its look, and only what the
+// tokeniser would look up changes (letters to their circled form).
+TEST(CheckText, PlaceholdersReachTheSpellerAsTheyReadButAreNeverChecked) {
+    struct TCase {
+        std::vector<std::string> Flags;
+        const char16_t* Target;
+        const char16_t* Sent;
+    } cases[] = {
+        {{"c-format"}, u"Die Datei %s konnte", u"Die Datei %ⓢ konnte"},
+        {{"c-format"}, u"%sNummer", u"%ⓢNummer"}, // still a word break
+        {{"c-format"}, u"Nummer%s", u"Nummer%ⓢ"},
+        {{"c-format"}, u"%lu von %1$s, %-10.2f%%", u"%ⓛⓤ von %1$ⓢ, %-10.2ⓕ%%"},
+        {{"c-format"}, u"%<PRIu64> Bytes", u"%<ⓅⓇⒾⓤ64> Bytes"},
+        {{"qt-format"}, u"%1 von %L2", u"%1 von %Ⓛ2"}, // %1: a number as it stands
+        {{"qt-format"}, u"%1Datei", u"% Datei"},       // a digit glued to a word: a blank
+        {{}, u"{0} und {name} und {0:N2}", u"{0} und {ⓝⓐⓜⓔ} und {0:Ⓝ2}"},
+        {{}, u"{{ limit }}, %minutes%", u"{{ ⓛⓘⓜⓘⓣ }}, %ⓜⓘⓝⓤⓣⓔⓢ%"},
+        {{}, u"{{user.name|upper}}", u"{{ⓤⓢⓔⓡ.ⓝⓐⓜⓔ|ⓤⓟⓟⓔⓡ}}"},
+        {{}, u"{file_name}", u"{ⓕⓘⓛⓔ_ⓝⓐⓜⓔ}"},
+        {{"c-format"}, u"%s:Dattei", u"%ⓢ:Dattei"}, // no address "s:Dattei"
+        {{"python-brace-format"},
+         u"{n, plural, one {# Datei} other {# Dateien}}",
+         u"{ⓝ, ⓟⓛⓤⓡⓐⓛ, ⓞⓝⓔ {# Datei} ⓞⓣⓗⓔⓡ {# Dateien}}"},
+        {{"sh-format"}, u"$HOME und ${PATH}", u"$ⒽⓄⓂⒺ und ${ⓅⒶⓉⒽ}"},
+    };
+    for (const auto& test : cases) {
+        TBilingualSegment segment;
+        segment.Source = u"x";
+        segment.Target = test.Target;
+        segment.Flags = test.Flags;
+        PrepareForCheck(segment, {});
+        EXPECT_EQ(Utf16ToUtf8(CheckedTarget(segment)), Utf16ToUtf8(test.Sent))
+            << Utf16ToUtf8(test.Target);
+        EXPECT_EQ(CheckedTarget(segment).size(), segment.Target.size());
+    }
+
+    // Already never checked as they stand: nothing changes, nothing is copied.
+    TBilingualSegment skipped;
+    skipped.Source = u"%1 of {0}";
+    skipped.Target = u"%1 von {0}";
+    PrepareForCheck(skipped, {});
+    EXPECT_EQ(&CheckedTarget(skipped), &skipped.Target);
+}
+
+TEST(CheckText, SpellerGetsWordsWithoutMarkersAndPlacesMapBack) {
     TBilingualSegment segment;
     segment.Source = u"%sNumber of _files";
     segment.Target = u"%sNummer der _Datteien";
     segment.Flags = {"c-format"};
     PrepareForCheck(segment, {});
-    EXPECT_EQ(CheckedTarget(segment), u"  Nummer der Datteien");
-    EXPECT_EQ(CheckedSource(segment), u"  Number of files");
+    EXPECT_EQ(CheckedTarget(segment), u"%ⓢNummer der Datteien");
+    EXPECT_EQ(CheckedSource(segment), u"%ⓢNumber of files");
     // "Datteien" at 13..21 of the checked text stands at 14..22 in the target.
     EXPECT_EQ(TargetPlace(segment, 2), 2u);
     EXPECT_EQ(TargetPlace(segment, 12), 12u);
