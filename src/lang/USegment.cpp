@@ -142,12 +142,22 @@ bool AsciiLetterBits(std::u16string_view text, std::int32_t start, std::int32_t 
     return true;
 }
 
+// Letters alone, or ASCII digits alone (a number): no recogniser reads further into either,
+// and neither is refinable.
+bool IsPlainWord(std::uint16_t bits) {
+    constexpr std::uint16_t letterBits = wfInitialUpper | wfInnerUpper | wfLower | wfHex | wfAllHex;
+    return (bits & ~letterBits) == 0 || bits == wfDigit;
+}
+
 TClassified ClassifyWord(const TRecogniser& recogniser, std::int32_t start, std::int32_t end) {
-    // No recogniser accepts letters alone.
     if (std::uint16_t letters = 0; AsciiLetterBits(recogniser.Text(), start, end, letters)) {
         return {wkWord, letters, start};
     }
     const std::uint16_t bits = recogniser.WordBits(start, end);
+    if (IsPlainWord(bits)) {
+        return bits == wfDigit ? TClassified{wkNumber, bits, end}
+                               : TClassified{wkWord, bits, start};
+    }
     TKelWordKind kind = wkWord;
     std::uint16_t flags = 0;
     const std::int32_t e = recogniser.Recognise(start, end, kind, flags, bits);
@@ -206,6 +216,156 @@ public:
 private:
     std::vector<std::uint64_t> Low;
     std::vector<std::uint64_t> High;
+};
+
+// The text the scan walks, up to its first NUL: with woReplaceEscapes a copy (in work) in
+// which "\n", "\r" and "\t" escapes are blanks, so that positions stay those of the text.
+std::u16string_view WorkingText(std::u16string_view source, TKelWordOptions options,
+                                std::u16string& work) {
+    std::u16string_view scan = source;
+    if ((options & woReplaceEscapes) && source.find(u'\\') != source.npos) {
+        work.assign(source);
+        for (std::size_t i = 0; i < work.size() && work[i] != u'\0'; ++i) {
+            if (work[i] == u'\\' && i + 1 < work.size() &&
+                (work[i + 1] == u'n' || work[i + 1] == u'r' || work[i + 1] == u't') &&
+                !(i > 0 && work[i - 1] == u'\\')) {
+                work[i] = u' ';
+                work[i + 1] = u' ';
+                ++i;
+            }
+        }
+        scan = work;
+    }
+    return scan.substr(0, std::min(scan.find(u'\0'), scan.size()));
+}
+
+// The scan of Parse: blanks, words, tags and protected spans, in text order. Blanks and
+// plain words go straight into the list; every other word is added and refined.
+class TScan {
+public:
+    TScan(TKelWordList& list, std::u16string_view source, std::u16string_view scan)
+        : List(list), Source(source), Scan(scan), Length(static_cast<std::int32_t>(scan.size())) {}
+
+    void Run() {
+        State = IsWhiteUnit(At(0)) ? stBlank : StartsWith(0, u"<ut>") ? stSpan : stText;
+        while (P < Length) {
+            switch (State) {
+            case stBlank:
+                StepBlank();
+                break;
+            case stText:
+                StepText();
+                break;
+            case stSpan:
+                StepSpan();
+                break;
+            }
+        }
+        if (State == stBlank) {
+            AddBlank(P);
+        } else if (State == stText) {
+            AddWord(P);
+        } else {
+            AddTag(Begin, P);
+        }
+    }
+
+private:
+    enum TState { stBlank, stText, stSpan };
+
+    char16_t At(std::int32_t i) const { return Scan[static_cast<std::size_t>(i)]; }
+    bool StartsWith(std::int32_t p, std::u16string_view what) const {
+        return Length - p >= static_cast<std::int32_t>(what.size()) &&
+               Scan.substr(static_cast<std::size_t>(p), what.size()) == what;
+    }
+
+    void StepBlank() {
+        if (IsWhiteUnit(At(P))) {
+            ++P;
+            return;
+        }
+        AddBlank(P);
+        State = stText;
+    }
+    void StepText() {
+        const char16_t c = At(P);
+        if (c == u'<') {
+            if (StartsWith(P, u"<ut>")) {
+                AddWord(P);
+                P += 4;
+                State = stSpan;
+                return;
+            }
+            if (const std::int32_t tagEnd = List.ReadTag(Scan, P); tagEnd > P) {
+                AddWord(P);
+                AddTag(P, tagEnd);
+                Begin = P = tagEnd;
+                return;
+            }
+        } else if (IsWhiteUnit(c)) {
+            AddWord(P);
+            State = stBlank;
+            return;
+        }
+        // Word characters are those of the text: the escapes only ever become blanks.
+        Bits.Add(c);
+        ++P;
+    }
+    void StepSpan() {
+        if (At(P) == u'<' && StartsWith(P, u"</ut>")) {
+            P += 5;
+            AddTag(Begin, P);
+            Begin = P;
+            State = stText;
+        } else {
+            ++P;
+        }
+    }
+
+    void Append(std::int32_t begin, std::int32_t end, TKelWordKind kind, std::uint16_t flags) {
+        TKelWord& token = List.Words.emplace_back();
+        token.List = &List;
+        token.Start = begin;
+        token.Length = end - begin;
+        token.Kind = kind;
+        token.Flags = flags;
+    }
+    void AddBlank(std::int32_t end) {
+        if (end > Begin) {
+            Append(Begin, end, wkBlank, BlankBits(Source, Begin, end));
+        }
+        Begin = end;
+    }
+    void AddWord(std::int32_t end) {
+        const std::uint16_t bits = Bits.Flags();
+        Bits = {};
+        if (end > Begin) {
+            if (IsPlainWord(bits)) {
+                Append(Begin, end, bits == wfDigit ? wkNumber : wkWord, bits);
+            } else {
+                TKelWord token;
+                token.List = &List;
+                token.Start = Begin;
+                token.Length = end - Begin;
+                List.AddWord(token, -1);
+            }
+        }
+        Begin = end;
+    }
+    void AddTag(std::int32_t begin, std::int32_t end) {
+        if (end > begin) {
+            Append(begin, end, wkTag, 0);
+        }
+    }
+
+    TKelWordList& List;
+    const std::u16string_view Source;
+    const std::u16string_view Scan;
+    const std::int32_t Length;
+    TState State = stText;
+    std::int32_t Begin = 0;
+    std::int32_t P = 0;
+    TWordBits Bits;
 };
 
 constexpr int kPasses = 5;
@@ -435,115 +595,13 @@ void TKelWordList::Parse(std::u16string_view text) {
     Words.clear();
     FRecogniser.reset();
     FText.assign(text);
-    const std::u16string_view source = FText;
-
-    // The scan runs over a copy in which "\n", "\r" and "\t" escapes are blanks.
     std::u16string work;
-    std::u16string_view scan = source;
-    if ((Options & woReplaceEscapes) && source.find(u'\\') != source.npos) {
-        work.assign(source);
-        for (std::size_t i = 0; i < work.size() && work[i] != u'\0'; ++i) {
-            if (work[i] == u'\\' && i + 1 < work.size() &&
-                (work[i + 1] == u'n' || work[i + 1] == u'r' || work[i + 1] == u't') &&
-                !(i > 0 && work[i - 1] == u'\\')) {
-                work[i] = u' ';
-                work[i + 1] = u' ';
-                ++i;
-            }
-        }
-        scan = work;
-    }
-    const std::size_t nul = scan.find(u'\0');
-    const auto length =
-        static_cast<std::int32_t>(nul == std::u16string_view::npos ? scan.size() : nul);
-    if (length == 0) {
+    const std::u16string_view scan = WorkingText(FText, Options, work);
+    if (scan.empty()) {
         return;
     }
-    auto at = [&](std::int32_t i) { return scan[static_cast<std::size_t>(i)]; };
-    auto startsWith = [&](std::int32_t p, std::u16string_view what) {
-        return length - p >= static_cast<std::int32_t>(what.size()) &&
-               scan.substr(static_cast<std::size_t>(p), what.size()) == what;
-    };
-    // Blanks and words of ASCII letters need no refinement: they go straight to the list.
-    auto append = [&](std::int32_t begin, std::int32_t end, TKelWordKind kind,
-                      std::uint16_t flags) {
-        TKelWord& token = Words.emplace_back();
-        token.List = this;
-        token.Start = begin;
-        token.Length = end - begin;
-        token.Kind = kind;
-        token.Flags = flags;
-    };
-    Words.reserve(static_cast<std::size_t>(length / 4 + 4));
-    auto add = [&](std::int32_t begin, std::int32_t end, TKelWordKind kind) {
-        std::uint16_t letters = 0;
-        if (end <= begin) {
-            return;
-        }
-        if (kind == wkBlank) {
-            append(begin, end, kind, BlankBits(source, begin, end));
-        } else if (kind == wkWord && AsciiLetterBits(source, begin, end, letters)) {
-            append(begin, end, kind, letters);
-        } else {
-            TKelWord token;
-            token.List = this;
-            token.Start = begin;
-            token.Length = end - begin;
-            token.Kind = kind;
-            AddWord(token, -1);
-        }
-    };
-
-    enum { stBlank, stText, stSpan } state = stText;
-    if (IsWhiteUnit(at(0))) {
-        state = stBlank;
-    } else if (startsWith(0, u"<ut>")) {
-        state = stSpan;
-    }
-    std::int32_t begin = 0;
-    std::int32_t p = 0;
-    while (p < length) {
-        const char16_t c = at(p);
-        if (state == stBlank) {
-            if (IsWhiteUnit(c)) {
-                ++p;
-            } else {
-                add(begin, p, wkBlank);
-                begin = p;
-                state = stText;
-            }
-        } else if (state == stText) {
-            std::int32_t tagEnd = p;
-            if (c == u'<' && startsWith(p, u"<ut>")) {
-                add(begin, p, wkWord);
-                begin = p;
-                p += 4;
-                state = stSpan;
-            } else if (c == u'<' &&
-                       (tagEnd = ReadTag(scan.substr(0, static_cast<std::size_t>(length)), p)) >
-                           p) {
-                add(begin, p, wkWord);
-                add(p, tagEnd, wkTag);
-                begin = p = tagEnd;
-            } else if (IsWhiteUnit(c)) {
-                add(begin, p, wkWord);
-                begin = p;
-                state = stBlank;
-            } else {
-                ++p;
-            }
-        } else {
-            if (c == u'<' && startsWith(p, u"</ut>")) {
-                p += 5;
-                add(begin, p, wkTag);
-                begin = p;
-                state = stText;
-            } else {
-                ++p;
-            }
-        }
-    }
-    add(begin, p, state == stBlank ? wkBlank : state == stText ? wkWord : wkTag);
+    Words.reserve(scan.size() / 4 + 4);
+    TScan(*this, FText, scan).Run();
     PostProcess(FText);
 }
 

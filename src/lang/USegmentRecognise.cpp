@@ -15,6 +15,14 @@ namespace {
 std::uint16_t ComputeWordBit(char16_t c);
 }
 
+const std::array<TMapping, 24> OperatorTable = {{
+    {u"...", 16},    {u"<>", 2},     {u"<=", 4},      {u">=", 6},      {u"==", 1},
+    {u"=", 1},       {u"<", 3},      {u">", 5},       {u"\u2260", 2},  {u"\u2264", 4},
+    {u"\u2265", 6},  {u"\u2248", 7}, {u"\u2261", 8},  {u"/", 9},       {u"\u2215", 9},
+    {u"\u00F7", 9},  {u"-", 10},     {u"\u2212", 10}, {u"\u2310", 11}, {u"\u00B1", 12},
+    {u"\u221E", 13}, {u"x", 14},     {u"*", 14},      {u"+", 15},
+}};
+
 const std::array<std::uint32_t, 0x10000> CharInfoTable = [] {
     std::array<std::uint32_t, 0x10000> table{};
     for (std::uint32_t u = 0; u < 0x10000; ++u) {
@@ -42,16 +50,11 @@ const std::array<std::uint32_t, 0x10000> CharInfoTable = [] {
         }
         table[u] = info;
     }
+    for (const TMapping& m : OperatorTable) {
+        table[m.Text[0]] |= ciOperatorStart;
+    }
     return table;
 }();
-
-const std::array<TMapping, 24> OperatorTable = {{
-    {u"...", 16},    {u"<>", 2},     {u"<=", 4},      {u">=", 6},      {u"==", 1},
-    {u"=", 1},       {u"<", 3},      {u">", 5},       {u"\u2260", 2},  {u"\u2264", 4},
-    {u"\u2265", 6},  {u"\u2248", 7}, {u"\u2261", 8},  {u"/", 9},       {u"\u2215", 9},
-    {u"\u00F7", 9},  {u"-", 10},     {u"\u2212", 10}, {u"\u2310", 11}, {u"\u00B1", 12},
-    {u"\u221E", 13}, {u"x", 14},     {u"*", 14},      {u"+", 15},
-}};
 
 std::uint16_t OperatorCode(std::u16string_view text) {
     for (const TMapping& m : OperatorTable) {
@@ -66,7 +69,7 @@ namespace {
 
 // Texts longer than this get lookup tables; shorter ones are read directly.
 constexpr std::int32_t kTableThreshold = 1024;
-// Ranges at least this long have their recognition remembered.
+// Ranges at least this long read through the tables and have their recognition remembered.
 constexpr std::int32_t kMemoThreshold = 64;
 
 bool IsAsciiDigit(char16_t c) {
@@ -80,6 +83,10 @@ bool IsHex(char16_t c) {
 }
 bool IsBreak(char16_t c) {
     return IsBreakUnit(c);
+}
+// The first characters of the web host prefixes.
+bool IsWebHostStart(char16_t c) {
+    return c == u'w' || c == u'f' || c == u's' || c == u'm';
 }
 
 // The single word bit a character sets (wfInitialUpper for any uppercase letter).
@@ -173,36 +180,12 @@ bool StartsWith(std::u16string_view text, std::int32_t p, std::int32_t last,
     return last - p >= n && text.substr(static_cast<std::size_t>(p), what.size()) == what;
 }
 
-std::uint16_t FinishWordBits(std::uint16_t flags, bool allDigits) {
-    if (allDigits) {
-        flags &= static_cast<std::uint16_t>(~(wfAllHex | wfHex));
-    }
-    if (!(flags & wfAllHex)) {
-        flags &= static_cast<std::uint16_t>(~wfHex);
-    }
-    return flags;
-}
-
 std::uint16_t WordBitsDirect(std::u16string_view text, std::int32_t first, std::int32_t last) {
-    std::uint16_t flags = wfAllHex;
-    bool allDigits = true;
+    TWordBits bits;
     for (std::int32_t i = first; i < last; ++i) {
-        const char16_t c = text[static_cast<std::size_t>(i)];
-        if (IsHex(c)) {
-            flags |= wfHex;
-        } else {
-            flags &= static_cast<std::uint16_t>(~wfAllHex);
-        }
-        std::uint16_t bit = CharWordBit(c);
-        if (bit != wfDigit) {
-            allDigits = false;
-        }
-        if (bit == wfInitialUpper && i != first) {
-            bit = wfInnerUpper;
-        }
-        flags |= bit;
+        bits.Add(text[static_cast<std::size_t>(i)]);
     }
-    return FinishWordBits(flags, allDigits);
+    return bits.Flags();
 }
 
 // Counted classes of the prefix sums.
@@ -316,8 +299,11 @@ TRecogniser::TRecogniser(std::u16string_view text) : FText(text) {}
 
 TRecogniser::~TRecogniser() = default;
 
-const TRecogniser::TTables* TRecogniser::Tables() const {
-    if (static_cast<std::int32_t>(FText.size()) <= kTableThreshold) {
+const TRecogniser::TTables* TRecogniser::Tables(std::int32_t first, std::int32_t last) const {
+    // A short range is read directly at no more than its own length, so the tables are
+    // built only for the long ranges that pathological texts bring.
+    if (last - first < kMemoThreshold ||
+        static_cast<std::int32_t>(FText.size()) <= kTableThreshold) {
         return nullptr;
     }
     if (!FTables) {
@@ -327,10 +313,11 @@ const TRecogniser::TTables* TRecogniser::Tables() const {
 }
 
 std::uint16_t TRecogniser::WordBits(std::int32_t first, std::int32_t last) const {
-    if (last - first < kMemoThreshold || !Tables()) {
+    const TTables* tables = Tables(first, last);
+    if (!tables) {
         return WordBitsDirect(FText, first, last);
     }
-    const TTables& t = *Tables();
+    const TTables& t = *tables;
     std::uint16_t flags = 0;
     if (t.Count(kDigit, first, last)) {
         flags |= wfDigit;
@@ -366,7 +353,7 @@ std::int32_t TRecogniser::RunEnd(TCharSet set, std::int32_t p, std::int32_t last
     if (p >= last) {
         return p;
     }
-    if (const TTables* t = Tables()) {
+    if (const TTables* t = Tables(p, last)) {
         const std::int32_t end = t->RunEnds[set][static_cast<std::size_t>(p)];
         if (end <= last) {
             return end;
@@ -399,7 +386,7 @@ std::int32_t TRecogniser::RunEnd(TCharSet set, std::int32_t p, std::int32_t last
 }
 
 std::int32_t TRecogniser::FirstOf(char16_t c, std::int32_t p, std::int32_t last) const {
-    if (const TTables* t = Tables(); t && c == u'@') {
+    if (const TTables* t = Tables(p, last); t && c == u'@') {
         return p >= last ? last : std::min(t->NextAt[static_cast<std::size_t>(p)], last);
     }
     while (p < last && FText[static_cast<std::size_t>(p)] != c) {
@@ -409,7 +396,7 @@ std::int32_t TRecogniser::FirstOf(char16_t c, std::int32_t p, std::int32_t last)
 }
 
 std::int32_t TRecogniser::FirstAtOrDot(std::int32_t p, std::int32_t last) const {
-    if (const TTables* t = Tables()) {
+    if (const TTables* t = Tables(p, last)) {
         return p >= last ? last : std::min(t->NextAtOrDot[static_cast<std::size_t>(p)], last);
     }
     while (p < last && FText[static_cast<std::size_t>(p)] != u'@' &&
@@ -423,7 +410,7 @@ std::int32_t TRecogniser::FirstBreak(std::int32_t p, std::int32_t last) const {
     if (p >= last) {
         return last;
     }
-    if (const TTables* t = Tables()) {
+    if (const TTables* t = Tables(p, last)) {
         return std::min(t->NextBreak[static_cast<std::size_t>(p)], last);
     }
     while (p < last && !IsBreak(FText[static_cast<std::size_t>(p)])) {
@@ -436,7 +423,7 @@ std::int32_t TRecogniser::FirstNonBreak(std::int32_t p, std::int32_t last) const
     if (p >= last) {
         return last;
     }
-    if (const TTables* t = Tables()) {
+    if (const TTables* t = Tables(p, last)) {
         return std::min(t->NextNonBreak[static_cast<std::size_t>(p)], last);
     }
     while (p < last && IsBreak(FText[static_cast<std::size_t>(p)])) {
@@ -705,6 +692,9 @@ std::int32_t TRecogniser::ReadEmail(std::int32_t first, std::int32_t last) const
 std::int32_t TRecogniser::ReadWebHost(std::int32_t first, std::int32_t last) const {
     static constexpr std::u16string_view prefixes[] = {u"www.", u"ftp.", u"smtp.", u"mail.",
                                                        u"webmail."};
+    if (first >= last || !IsWebHostStart(FText[static_cast<std::size_t>(first)])) {
+        return first;
+    }
     for (std::u16string_view prefix : prefixes) {
         if (StartsWith(FText, first, last, prefix)) {
             return ReadUri(first, last, false);
@@ -767,18 +757,12 @@ std::int32_t TRecogniser::ReadOperator(std::int32_t first, std::int32_t last,
         return first;
     }
     // Most characters begin no operator.
-    static const std::array<bool, 0x10000> starts = [] {
-        std::array<bool, 0x10000> table{};
-        for (const TMapping& m : OperatorTable) {
-            table[m.Text[0]] = true;
-        }
-        return table;
-    }();
-    if (!starts[FText[static_cast<std::size_t>(first)]]) {
+    const char16_t c = FText[static_cast<std::size_t>(first)];
+    if (!(CharInfo(c) & ciOperatorStart)) {
         return first;
     }
     for (const TMapping& m : OperatorTable) {
-        if (StartsWith(FText, first, last, m.Text)) {
+        if (m.Text[0] == c && StartsWith(FText, first, last, m.Text)) {
             code = static_cast<std::uint16_t>(m.Code);
             return first + static_cast<std::int32_t>(m.Text.size());
         }
@@ -793,7 +777,7 @@ std::int32_t TRecogniser::Recognise(std::int32_t first, std::int32_t last, TKelW
 
 std::int32_t TRecogniser::Recognise(std::int32_t first, std::int32_t last, TKelWordKind& kind,
                                     std::uint16_t& flags, std::uint16_t wordBits) const {
-    if (last - first < kMemoThreshold || !Tables()) {
+    if (!Tables(first, last)) {
         return RecogniseUncached(first, last, kind, flags, wordBits);
     }
     const std::uint64_t key =
@@ -814,6 +798,98 @@ std::int32_t TRecogniser::Recognise(std::int32_t first, std::int32_t last, TKelW
     return end;
 }
 
+namespace {
+
+// When the end of a try is accepted: at the end of the range or before a break character
+// (but for some tries not before every one), or wherever the try ends.
+enum TAccept : std::uint8_t { acAtBreak, acAtBreakNoDotComma, acAtBreakNoDot, acAnywhere };
+
+struct TTry {
+    std::int32_t (*Read)(const TRecogniser&, std::int32_t, std::int32_t);
+    TKelWordKind Kind;
+    // A wkSpecial's sub-kind; a number keeps its word bits.
+    TKelSpecialKind Sub;
+    TAccept Accept;
+    // The reader finds nothing in a shorter range, so it is not asked.
+    std::int32_t MinLength;
+};
+
+constexpr TTry kNumberTries[] = {
+    {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadIPAddress(f, l); },
+     wkSpecial, skIPAddress, acAtBreak, 7},
+    {[](const TRecogniser& r, std::int32_t f, std::int32_t l) {
+         return r.ReadGroupedNumber(f, l, u'.', u',');
+     },
+     wkNumber, TKelSpecialKind{}, acAtBreakNoDotComma, 1},
+    {[](const TRecogniser& r, std::int32_t f, std::int32_t l) {
+         return r.ReadGroupedNumber(f, l, u',', u'.');
+     },
+     wkNumber, TKelSpecialKind{}, acAtBreakNoDotComma, 1},
+    {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadNumber(f, l, u'.'); },
+     wkNumber, TKelSpecialKind{}, acAtBreakNoDot, 1},
+    {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadNumber(f, l, u','); },
+     wkNumber, TKelSpecialKind{}, acAtBreakNoDot, 1},
+    {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadSectionNumber(f, l); },
+     wkSpecial, skSectionNumber, acAtBreak, 3},
+};
+
+constexpr TTry kAddressTries[] = {
+    {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadUri(f, l, true); },
+     wkSpecial, skAddress, acAtBreak, 2},
+    {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadEmail(f, l); },
+     wkSpecial, skAddress, acAtBreak, 2},
+    {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadWebHost(f, l); },
+     wkSpecial, skAddress, acAtBreak, 4},
+    {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadWildcard(f, l); },
+     wkSpecial, skWildcard, acAtBreak, 3},
+    {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadEntity(f, l); },
+     wkSpecial, skEntity, acAnywhere, 3},
+    {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadExtension(f, l); },
+     wkSpecial, skExtension, acAtBreak, 2},
+};
+
+bool Accepted(TAccept accept, std::u16string_view text, std::int32_t first, std::int32_t last,
+              std::int32_t e) {
+    if (accept == acAnywhere) {
+        return e > first;
+    }
+    if (e == last) {
+        return true;
+    }
+    if (e <= first) {
+        return false;
+    }
+    const char16_t c = text[static_cast<std::size_t>(e)];
+    if (!IsBreak(c)) {
+        return false;
+    }
+    return !((accept == acAtBreakNoDotComma && (c == u'.' || c == u',')) ||
+             (accept == acAtBreakNoDot && c == u'.'));
+}
+
+// The first accepted try, with its kind and flags; first when none is accepted.
+template <std::size_t N>
+std::int32_t FirstAccepted(const TTry (&tries)[N], const TRecogniser& recogniser,
+                           std::int32_t first, std::int32_t last, TKelWordKind& kind,
+                           std::uint16_t& flags) {
+    for (const TTry& t : tries) {
+        if (last - first < t.MinLength) {
+            continue;
+        }
+        const std::int32_t e = t.Read(recogniser, first, last);
+        if (Accepted(t.Accept, recogniser.Text(), first, last, e)) {
+            kind = t.Kind;
+            if (t.Kind == wkSpecial) {
+                flags = t.Sub;
+            }
+            return e;
+        }
+    }
+    return first;
+}
+
+} // namespace
+
 std::int32_t TRecogniser::RecogniseUncached(std::int32_t first, std::int32_t last,
                                             TKelWordKind& kind, std::uint16_t& flags,
                                             std::uint16_t wordBits) const {
@@ -825,90 +901,23 @@ std::int32_t TRecogniser::RecogniseUncached(std::int32_t first, std::int32_t las
         kind = wkNumber;
         return last;
     }
-    auto at = [&](std::int32_t i) { return FText[static_cast<std::size_t>(i)]; };
-    auto breakAt = [&](std::int32_t e) { return e > first && IsBreak(at(e)); };
-    // A try is accepted when it reaches the end of the range or stops before a break character.
-    auto accepted = [&](std::int32_t e) { return e == last || breakAt(e); };
-    auto acceptedNoDotComma = [&](std::int32_t e) {
-        return e == last || (breakAt(e) && at(e) != u'.' && at(e) != u',');
-    };
-    auto acceptedNoDot = [&](std::int32_t e) { return e == last || (breakAt(e) && at(e) != u'.'); };
-
-    if (IsAsciiDigit(at(first)) || ((flags & wfDigit) && (flags & wfPunctuation))) {
-        std::int32_t e = ReadIPAddress(first, last);
-        if (accepted(e)) {
-            kind = wkSpecial;
-            flags = skIPAddress;
-            return e;
-        }
-        e = ReadGroupedNumber(first, last, u'.', u',');
-        if (acceptedNoDotComma(e)) {
-            kind = wkNumber;
-            return e;
-        }
-        e = ReadGroupedNumber(first, last, u',', u'.');
-        if (acceptedNoDotComma(e)) {
-            kind = wkNumber;
-            return e;
-        }
-        e = ReadNumber(first, last, u'.');
-        if (acceptedNoDot(e)) {
-            kind = wkNumber;
-            return e;
-        }
-        e = ReadNumber(first, last, u',');
-        if (acceptedNoDot(e)) {
-            kind = wkNumber;
-            return e;
-        }
-        e = ReadSectionNumber(first, last);
-        if (accepted(e)) {
-            kind = wkSpecial;
-            flags = skSectionNumber;
+    const bool punctuation = flags & wfPunctuation;
+    if (IsAsciiDigit(FText[static_cast<std::size_t>(first)]) ||
+        ((flags & wfDigit) && punctuation)) {
+        if (const std::int32_t e = FirstAccepted(kNumberTries, *this, first, last, kind, flags);
+            e > first) {
             return e;
         }
     }
-    if (flags & wfPunctuation) {
-        struct TTry {
-            std::int32_t (TRecogniser::*Read)(std::int32_t, std::int32_t) const;
-            TKelSpecialKind Sub;
-        };
-        std::int32_t e = ReadUri(first, last, true);
-        if (accepted(e)) {
-            kind = wkSpecial;
-            flags = skAddress;
-            return e;
-        }
-        static constexpr TTry tries[] = {
-            {&TRecogniser::ReadEmail, skAddress},
-            {&TRecogniser::ReadWebHost, skAddress},
-            {&TRecogniser::ReadWildcard, skWildcard},
-        };
-        for (const TTry& t : tries) {
-            e = (this->*t.Read)(first, last);
-            if (accepted(e)) {
-                kind = wkSpecial;
-                flags = t.Sub;
-                return e;
-            }
-        }
-        e = ReadEntity(first, last);
-        if (e > first) {
-            kind = wkSpecial;
-            flags = skEntity;
-            return e;
-        }
-        e = ReadExtension(first, last);
-        if (accepted(e)) {
-            kind = wkSpecial;
-            flags = skExtension;
+    if (punctuation) {
+        if (const std::int32_t e = FirstAccepted(kAddressTries, *this, first, last, kind, flags);
+            e > first) {
             return e;
         }
     }
     if (flags & (wfPunctuation | wfSymbol)) {
         std::uint16_t code = 0;
-        const std::int32_t e = ReadOperator(first, last, code);
-        if (e > first) {
+        if (const std::int32_t e = ReadOperator(first, last, code); e > first) {
             kind = wkOperator;
             flags = code;
             return e;

@@ -24,6 +24,7 @@ enum TCharInfo : std::uint32_t {
     ciLetter = 1u << 19,
     ciLetterOrDigit = 1u << 20,
     ciPunctuation = 1u << 21,
+    ciOperatorStart = 1u << 22,
 };
 extern const std::array<std::uint32_t, 0x10000> CharInfoTable;
 inline std::uint32_t CharInfo(char16_t c) {
@@ -49,6 +50,38 @@ std::uint16_t OperatorCode(std::u16string_view text);
 
 // The wkWord flags of a range of characters (no wfAbbreviation).
 std::uint16_t WordBits(std::u16string_view text);
+
+// The wkWord flags of a range, one character after the other, for readers that walk the
+// range anyway.
+class TWordBits {
+public:
+    void Add(char16_t c) {
+        const std::uint32_t info = CharInfo(c);
+        auto bit = static_cast<std::uint16_t>(info & ciWordBits);
+        if (bit == wfInitialUpper && !FEmpty) {
+            bit = wfInnerUpper;
+        }
+        FFlags |= bit;
+        FAnyHex = FAnyHex || (info & ciHex);
+        FAllHex = FAllHex && (info & ciHex);
+        FAllDigits = FAllDigits && bit == wfDigit;
+        FEmpty = false;
+    }
+    std::uint16_t Flags() const {
+        // A run of ASCII digits alone is no hex word.
+        if (FAllHex && FAnyHex && !FAllDigits) {
+            return FFlags | wfAllHex | wfHex;
+        }
+        return FFlags;
+    }
+
+private:
+    std::uint16_t FFlags = 0;
+    bool FAnyHex = false;
+    bool FAllHex = true;
+    bool FAllDigits = true;
+    bool FEmpty = true;
+};
 
 class TRecogniser {
 public:
@@ -110,7 +143,8 @@ private:
     std::int32_t FirstAtOrDot(std::int32_t p, std::int32_t last) const;
     std::int32_t RecogniseUncached(std::int32_t first, std::int32_t last, TKelWordKind& kind,
                                    std::uint16_t& flags, std::uint16_t wordBits) const;
-    const TTables* Tables() const;
+    // The tables when the range [first, last) is long enough to need them, else null.
+    const TTables* Tables(std::int32_t first, std::int32_t last) const;
 
     std::u16string_view FText;
     mutable std::unique_ptr<TTables> FTables;
