@@ -26,7 +26,9 @@ bool LoadEngineLibrary(const std::string& libraryName) {
         return true;
     const std::string fileName = libraryName.empty() ? DefaultEngineLibraryName() : libraryName;
     // A refused library from an earlier attempt stays loaded: slots may still point into it.
-    EngineLibraryHandle = Platform::LoadDynamicLibrary(fileName);
+    // Only the plug-in's own folder is looked in, so a file of the same name planted in the
+    // host's folder, the working directory or a search path is never loaded.
+    EngineLibraryHandle = Platform::LoadLibraryBesideModule(fileName);
     if (!EngineLibraryHandle)
         return false;
     if (!Resolve("hunspell_initialize", Slots.Initialize) ||

@@ -26,7 +26,8 @@ struct TEngineEntryPoints {
 
 // True when the library is loaded and exports all eight entry points. Once that has
 // succeeded, later calls return true at once whatever name they pass. The name is handed to
-// the platform's library search unchanged; empty means DefaultEngineLibraryName.
+// the platform's loader as a path; a name without a folder (empty means
+// DefaultEngineLibraryName) is taken from the folder of the module that holds this code.
 bool LoadEngineLibrary(const std::string& libraryName);
 // Releases the library, if one is loaded. Every engine handle must be closed before.
 void UnloadEngineLibrary();

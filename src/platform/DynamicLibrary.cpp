@@ -56,6 +56,17 @@ TLibraryHandle LoadDynamicLibrary(const std::string& fileName) {
     return library;
 }
 
+TLibraryHandle LoadLibraryBesideModule(const std::string& fileName) {
+    if (fileName.empty())
+        return nullptr;
+    if (fileName.find('/') != std::string::npos)
+        return dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::filesystem::path module = ModuleFileName();
+    if (module.empty())
+        return nullptr;
+    return dlopen((module.parent_path() / fileName).c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
 void* FindLibrarySymbol(TLibraryHandle library, const char* name) {
     if (!library || !name)
         return nullptr;

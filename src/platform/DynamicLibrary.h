@@ -15,6 +15,11 @@ extern const char SharedLibrarySuffix[];
 // Loads a library by file name. A name without a folder goes through the ordinary library
 // search (LD_LIBRARY_PATH, the caller's RUNPATH, the system folders). Null on failure.
 TLibraryHandle LoadDynamicLibrary(const std::string& fileName);
+// Loads a library from the folder of the module that holds this code, by its full path, so that
+// no search path (LD_LIBRARY_PATH, the host's folder, the current directory, PATH) decides
+// which file of that name is loaded. A name with a folder is loaded from there. Null on failure,
+// also when the module's own file cannot be learnt.
+TLibraryHandle LoadLibraryBesideModule(const std::string& fileName);
 // The address of an exported symbol, or null.
 void* FindLibrarySymbol(TLibraryHandle library, const char* name);
 // A null handle does nothing.
