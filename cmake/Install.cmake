@@ -1,7 +1,12 @@
 # cmake --install and cpack -G DEB. lintor goes to bin/; the module, its engine library and the
-# dictionary to LINTOR_INSTALL_MODULE_DIR, where the module's RUNPATH $ORIGIN finds the engine
-# and the module finds its dictionary beside itself. A build without one of the targets (no
-# host, no engine library of its own) installs the others.
+# dictionary to LINTOR_INSTALL_MODULE_DIR, where the module finds the engine and its dictionary
+# beside itself. A build without one of the targets (no host, no engine library of its own)
+# installs the others.
+
+# A Windows host takes a plug-in's files from one folder: there they go to the prefix itself.
+if(WIN32)
+  set(LINTOR_INSTALL_MODULE_DIR .)
+endif()
 
 if(TARGET lintor)
   install(TARGETS lintor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -32,6 +37,11 @@ if(DEFINED LINTOR_DICTIONARY_SOURCE)
       install(FILES ${file} DESTINATION ${LINTOR_INSTALL_MODULE_DIR})
     endif()
   endforeach()
+endif()
+
+# The Windows build installs one folder, for the host's plug-in folder, and builds no package.
+if(WIN32)
+  return()
 endif()
 
 set(CPACK_PACKAGE_NAME lintor)

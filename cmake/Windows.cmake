@@ -14,3 +14,5 @@ include(cmake/WindowsXlsxWriter.cmake)
 
 lintor_add_product_folders()
 add_subdirectory(tests/qahost)
+
+include(cmake/Install.cmake)
