@@ -24,9 +24,9 @@ struct TBilingualSegment {
     std::vector<std::string> Flags{};
     // A fuzzy PO entry, or an XLIFF target whose state says it is not translated yet.
     bool Unfinished = false;
-    // What the speller is sent, when it differs from Source and Target (placeholders blanked,
-    // accelerators taken out); empty otherwise. TargetPlaces maps each unit of CheckedTarget,
-    // and its end, to its place in Target; empty when every place stays where it is.
+    // What the speller is sent, when it differs from Source and Target (placeholders kept out
+    // of the check, accelerators taken out); empty otherwise. TargetPlaces maps each unit of
+    // CheckedTarget, and its end, to its place in Target; empty when nothing differs.
     std::u16string CheckedSource{};
     std::u16string CheckedTarget{};
     std::vector<std::uint32_t> TargetPlaces{};

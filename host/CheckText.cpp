@@ -1,8 +1,10 @@
 #include "CheckText.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "lang/USegment.h"
+#include "platform/CharClasses.h"
 
 namespace Lintor::Host {
 
@@ -34,89 +36,136 @@ bool IsCheckedWord(const Kelvo::Lang::TKelWord& token) {
            ((token.Flags & Kelvo::Lang::wfAbbreviation) != 0 || (token.Flags & notAWord) == 0);
 }
 
-// Ⓐ..Ⓩ and ⓐ..ⓩ: symbols to the tokeniser, so never checked and a word break, and one UTF-16
-// unit each, so every place stays; a reader still sees the placeholder's own letters.
-char16_t Circled(char16_t c) {
-    if (c >= u'A' && c <= u'Z') {
-        return static_cast<char16_t>(0x24B6 + (c - u'A'));
-    }
-    if (c >= u'a' && c <= u'z') {
-        return static_cast<char16_t>(0x24D0 + (c - u'a'));
-    }
-    return 0;
+// Invisible to a reader. The word joiner is a format character, which makes the run of letters
+// it ends no word to the tokeniser; the soft hyphen is a word break.
+constexpr char16_t WordJoiner = 0x2060;
+constexpr char16_t SoftHyphen = 0x00AD;
+
+bool IsBreak(char16_t c) {
+    return Platform::IsBreakChar(c) || Platform::IsWhiteSpace(c);
 }
 
-// A placeholder's ASCII letters become their circled form, so that none of it is checked nor
-// read with its neighbours as an address ("%s:Dattei" still checks "Dattei"); digits and
-// punctuation stay, the tokeniser never checks them ("%1", "{0}" reach the speller as they
-// stand). What is still part of a checked word ("%1Datei") becomes a blank.
-bool ProtectPlaceholders(std::u16string& text, TSyntaxes syntaxes, const TRanges& tags) {
-    auto spans = FindPlaceholders(text, syntaxes, tags);
-    if (spans.empty()) {
-        return false;
-    }
-    bool any = false;
-    std::vector<bool> inSpan(text.size());
+// Units to insert into a text, each before the unit at its place, in order of places.
+using TInsertions = std::vector<std::pair<std::size_t, char16_t>>;
+
+// What keeps the placeholders out of the check while they read as they stand: a word joiner
+// behind each run of letters in them ("%s" is sent as "%s\u2060"), and a soft hyphen where one
+// would otherwise run into the text behind it ("%sNummer" checks "Nummer") or end a word that
+// a full stop behind could make an abbreviation ("%s. dann"). "%1" and "{0}", which hold no
+// letter, go as they stand.
+TInsertions Protections(std::u16string_view text, const TRanges& spans) {
+    TInsertions insertions;
     for (auto [start, length] : spans) {
-        for (std::size_t i = start; i < start + length; ++i) {
-            inSpan[i] = true;
-            if (char16_t circled = Circled(text[i]); circled != 0) {
-                text[i] = circled;
-                any = true;
+        std::size_t end = start + length;
+        bool letters = false;
+        for (std::size_t i = start; i < end; ++i) {
+            letters = letters || Platform::IsLetter(text[i]);
+            if (letters && (i + 1 == end || IsBreak(text[i + 1]))) {
+                insertions.emplace_back(i + 1, WordJoiner);
+                letters = false;
             }
         }
-    }
-    // Each round blanks what is still checked, until one finds nothing; the last resort blanks
-    // the placeholders whole.
-    constexpr int rounds = 3;
-    for (int round = 0; round < rounds; ++round) {
-        bool changed = false;
-        const Kelvo::Lang::TKelWordList list(text, Kelvo::Lang::woReplaceEscapes);
-        for (const auto& token : list) {
-            if (!IsCheckedWord(token)) {
-                continue;
-            }
-            auto first = static_cast<std::size_t>(token.Start);
-            for (std::size_t i = first; i < first + static_cast<std::size_t>(token.Length); ++i) {
-                if (inSpan[i]) {
-                    text[i] = u' ';
-                    changed = true;
-                }
-            }
-        }
-        any = any || changed;
-        if (!changed) {
-            return any;
+        if (end < text.size() && !IsBreak(text[end - 1]) &&
+            (!IsBreak(text[end]) || text[end] == u'.')) {
+            insertions.emplace_back(end, SoftHyphen);
         }
     }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (inSpan[i] && text[i] != u' ') {
-            text[i] = u' ';
-            any = true;
-        }
-    }
-    return any;
+    return insertions;
 }
 
-// Removes the characters at the places (in order), and returns where each remaining unit,
-// and the end, stood.
-std::vector<std::uint32_t> RemoveAt(std::u16string& text, const std::vector<std::size_t>& places) {
-    std::vector<std::uint32_t> map;
-    std::u16string kept;
-    kept.reserve(text.size());
-    map.reserve(text.size() + 1);
-    auto next = places.begin();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (next != places.end() && *next == i) {
-            ++next;
+// The text as the speller gets it: the units at the removed places left out, the insertions
+// made; with the place in the text of each unit (an inserted one: of the unit before it) and
+// of the end, and which units belong to a placeholder.
+struct TRebuilt {
+    std::u16string Text;
+    std::vector<std::uint32_t> Places;
+    std::vector<bool> Protected;
+    bool Changed = false;
+};
+
+TRebuilt Rebuild(std::u16string_view text, const std::vector<std::size_t>& removed,
+                 const TInsertions& insertions, const TRanges& spans) {
+    TRebuilt out;
+    out.Text.reserve(text.size() + insertions.size());
+    out.Places.reserve(text.size() + insertions.size() + 1);
+    out.Protected.reserve(text.size() + insertions.size());
+    auto cut = removed.begin();
+    auto insertion = insertions.begin();
+    auto span = spans.begin();
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        for (; insertion != insertions.end() && insertion->first == i; ++insertion) {
+            out.Text += insertion->second;
+            out.Places.push_back(static_cast<std::uint32_t>(i > 0 ? i - 1 : 0));
+            out.Protected.push_back(true);
+        }
+        if (i == text.size()) {
+            break;
+        }
+        if (cut != removed.end() && *cut == i) {
+            ++cut;
             continue;
         }
-        kept += text[i];
-        map.push_back(static_cast<std::uint32_t>(i));
+        while (span != spans.end() && span->first + span->second <= i) {
+            ++span;
+        }
+        out.Text += text[i];
+        out.Places.push_back(static_cast<std::uint32_t>(i));
+        out.Protected.push_back(span != spans.end() && span->first <= i);
     }
-    map.push_back(static_cast<std::uint32_t>(text.size()));
-    text = std::move(kept);
-    return map;
+    out.Places.push_back(static_cast<std::uint32_t>(text.size()));
+    out.Changed = !removed.empty() || !insertions.empty();
+    return out;
+}
+
+// Whether the speller would look up a unit that belongs to a placeholder.
+bool ChecksProtected(const TRebuilt& rebuilt) {
+    const Kelvo::Lang::TKelWordList list(rebuilt.Text, Kelvo::Lang::woReplaceEscapes);
+    for (const auto& token : list) {
+        if (IsCheckedWord(token) &&
+            std::any_of(rebuilt.Protected.begin() + token.Start,
+                        rebuilt.Protected.begin() + token.Start + token.Length,
+                        [](bool unit) { return unit; })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The texts for accelerator search: placeholders blanked, so that no marker is found in one.
+std::u16string Blanked(std::u16string_view text, const TRanges& spans) {
+    std::u16string blanked(text);
+    for (auto [start, length] : spans) {
+        std::fill_n(blanked.begin() + static_cast<std::ptrdiff_t>(start), length, u' ');
+    }
+    return blanked;
+}
+
+// One text of the segment as the speller gets it. Should the tokeniser still check a part of
+// a placeholder, the placeholders go as blanks instead, which it never checks.
+TRebuilt ForCheck(std::u16string_view text, const std::vector<std::size_t>& removed,
+                  const TRanges& spans) {
+    TRebuilt rebuilt = Rebuild(text, removed, Protections(text, spans), spans);
+    if (!spans.empty() && ChecksProtected(rebuilt)) {
+        std::u16string blanked = Blanked(text, spans);
+        rebuilt = Rebuild(blanked, removed, {}, {});
+        rebuilt.Changed = true;
+    }
+    return rebuilt;
+}
+
+// Where the source has the marker once (not doubled), it loses it too, so that its words
+// compare with the target's.
+std::optional<std::size_t> SourceMarker(std::u16string_view source, char16_t marker) {
+    std::size_t count = 0, place = 0;
+    for (std::size_t i = 0; i + 1 < source.size(); ++i) {
+        if (source[i] == marker && source[i + 1] != marker) {
+            ++count;
+            place = i;
+        } else if (source[i] == marker) {
+            ++i;
+        }
+    }
+    return count == 1 ? std::optional<std::size_t>(place) : std::nullopt;
 }
 
 } // namespace
@@ -126,45 +175,38 @@ void PrepareForCheck(TBilingualSegment& segment, const TCheckTextOptions& option
     segment.CheckedTarget.clear();
     segment.TargetPlaces.clear();
     TSyntaxes syntaxes = SyntaxesFor(segment.Flags, options.Placeholders);
-    std::u16string source = segment.Source, target = segment.Target;
-    auto sourceTags = TagRanges(source), targetTags = TagRanges(target);
-    bool changed = false;
+    auto sourceTags = TagRanges(segment.Source), targetTags = TagRanges(segment.Target);
+    TRanges sourceSpans, targetSpans;
     if (syntaxes.Bits != 0) {
-        changed = ProtectPlaceholders(source, syntaxes, sourceTags) | changed;
-        changed = ProtectPlaceholders(target, syntaxes, targetTags) | changed;
+        sourceSpans = FindPlaceholders(segment.Source, syntaxes, sourceTags);
+        targetSpans = FindPlaceholders(segment.Target, syntaxes, targetTags);
     }
     std::vector<std::size_t> inTarget, inSource;
-    for (char16_t marker : options.Accelerators) {
-        auto at = FindAccelerator(source, target, marker, sourceTags, targetTags);
-        if (!at) {
-            continue;
-        }
-        inTarget.push_back(*at);
-        // The source loses its marker too, so that its words compare with the target's.
-        std::size_t count = 0, place = 0;
-        for (std::size_t i = 0; i + 1 < source.size(); ++i) {
-            if (source[i] == marker && source[i + 1] != marker) {
-                ++count;
-                place = i;
-            } else if (source[i] == marker) {
-                ++i;
+    if (!options.Accelerators.empty()) {
+        std::u16string source = Blanked(segment.Source, sourceSpans);
+        std::u16string target = Blanked(segment.Target, targetSpans);
+        for (char16_t marker : options.Accelerators) {
+            if (auto at = FindAccelerator(source, target, marker, sourceTags, targetTags)) {
+                inTarget.push_back(*at);
+                if (auto place = SourceMarker(source, marker)) {
+                    inSource.push_back(*place);
+                }
             }
         }
-        if (count == 1) {
-            inSource.push_back(place);
-        }
-    }
-    if (!inTarget.empty()) {
         std::sort(inTarget.begin(), inTarget.end());
         std::sort(inSource.begin(), inSource.end());
-        segment.TargetPlaces = RemoveAt(target, inTarget);
-        RemoveAt(source, inSource);
-        changed = true;
     }
-    if (changed) {
-        segment.CheckedSource = std::move(source);
-        segment.CheckedTarget = std::move(target);
+    if (sourceSpans.empty() && targetSpans.empty() && inTarget.empty()) {
+        return;
     }
+    TRebuilt target = ForCheck(segment.Target, inTarget, targetSpans);
+    TRebuilt source = ForCheck(segment.Source, inSource, sourceSpans);
+    if (!target.Changed && !source.Changed) {
+        return; // "%1", "{0}": never checked as they stand
+    }
+    segment.CheckedSource = std::move(source.Text);
+    segment.CheckedTarget = std::move(target.Text);
+    segment.TargetPlaces = std::move(target.Places);
 }
 
 const std::u16string& CheckedSource(const TBilingualSegment& segment) {

@@ -8,9 +8,9 @@
 #include "BilingualFile.h"
 #include "Placeholders.h"
 
-// The texts the speller is sent for a segment: placeholders with their letters circled
-// ("%ⓢ"), so that they are never checked, still part words ("%sNummer" checks "Nummer") and
-// read as the file writes them where the plug-in shows the text, and accelerator markers
+// The texts the speller is sent for a segment: placeholders as they stand with invisible
+// units that keep them from being checked and still part words ("%sNummer" checks "Nummer"),
+// so that the review window shows them as the file writes them, and accelerator markers
 // taken out of their words ("E&infügen" is checked as "Einfügen").
 namespace Lintor::Host {
 

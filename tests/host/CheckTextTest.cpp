@@ -2,6 +2,7 @@
 // in the texts as the files write them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -162,30 +163,42 @@ TEST(Accelerators, MarkerOnlyWhereTheSourceHasOneAndTheTargetExactlyOne) {
     }
 }
 
-// What the speller is sent: a placeholder keeps its place and its look, and only what the
-// tokeniser would look up changes (letters to their circled form).
+// The text the speller is sent, with the word joiner shown as "^" and the soft hyphen as "~".
+std::string Sent(const TBilingualSegment& segment) {
+    std::string shown;
+    for (char16_t c : CheckedTarget(segment)) {
+        shown += c == 0x2060   ? std::string("^")
+                 : c == 0x00AD ? std::string("~")
+                               : Utf16ToUtf8(std::u16string(1, c));
+    }
+    return shown;
+}
+
+// What the speller is sent: every placeholder as it stands, with invisible units that keep
+// its letters from being checked and part it from the words around it.
 TEST(CheckText, PlaceholdersReachTheSpellerAsTheyReadButAreNeverChecked) {
     struct TCase {
         std::vector<std::string> Flags;
         const char16_t* Target;
-        const char16_t* Sent;
+        const char* Sent;
     } cases[] = {
-        {{"c-format"}, u"Die Datei %s konnte", u"Die Datei %ⓢ konnte"},
-        {{"c-format"}, u"%sNummer", u"%ⓢNummer"}, // still a word break
-        {{"c-format"}, u"Nummer%s", u"Nummer%ⓢ"},
-        {{"c-format"}, u"%lu von %1$s, %-10.2f%%", u"%ⓛⓤ von %1$ⓢ, %-10.2ⓕ%%"},
-        {{"c-format"}, u"%<PRIu64> Bytes", u"%<ⓅⓇⒾⓤ64> Bytes"},
-        {{"qt-format"}, u"%1 von %L2", u"%1 von %Ⓛ2"}, // %1: a number as it stands
-        {{"qt-format"}, u"%1Datei", u"% Datei"},       // a digit glued to a word: a blank
-        {{}, u"{0} und {name} und {0:N2}", u"{0} und {ⓝⓐⓜⓔ} und {0:Ⓝ2}"},
-        {{}, u"{{ limit }}, %minutes%", u"{{ ⓛⓘⓜⓘⓣ }}, %ⓜⓘⓝⓤⓣⓔⓢ%"},
-        {{}, u"{{user.name|upper}}", u"{{ⓤⓢⓔⓡ.ⓝⓐⓜⓔ|ⓤⓟⓟⓔⓡ}}"},
-        {{}, u"{file_name}", u"{ⓕⓘⓛⓔ_ⓝⓐⓜⓔ}"},
-        {{"c-format"}, u"%s:Dattei", u"%ⓢ:Dattei"}, // no address "s:Dattei"
+        {{"c-format"}, u"Die Datei %s konnte", "Die Datei %s^ konnte"},
+        {{"c-format"}, u"%sNummer", "%s^~Nummer"}, // still a word break
+        {{"c-format"}, u"Nummer%s", "Nummer%s^"},
+        {{"c-format"}, u"%s. dann", "%s^~. dann"},  // no abbreviation "s."
+        {{"c-format"}, u"%s:Dattei", "%s^:Dattei"}, // no address "s:Dattei"
+        {{"c-format"}, u"%lu von %1$s, %-10.2f%%", "%lu^ von %1$s^, %-10.2f^%%"},
+        {{"c-format"}, u"%<PRIu64> Bytes", "%<PRIu64^> Bytes"},
+        {{"qt-format"}, u"%1 von %L2", "%1 von %L2^"}, // %1: a number as it stands
+        {{"qt-format"}, u"%1Datei", "%1~Datei"},
+        {{}, u"{0} und {name} und {0:N2}", "{0} und {name^} und {0:N2^}"},
+        {{}, u"{{ limit }}, %minutes%", "{{ limit^ }}, %minutes^%"},
+        {{}, u"{{user.name|upper}}", "{{user^.name^|upper^}}"},
+        {{}, u"{file_name}", "{file_name^}"},
         {{"python-brace-format"},
          u"{n, plural, one {# Datei} other {# Dateien}}",
-         u"{ⓝ, ⓟⓛⓤⓡⓐⓛ, ⓞⓝⓔ {# Datei} ⓞⓣⓗⓔⓡ {# Dateien}}"},
-        {{"sh-format"}, u"$HOME und ${PATH}", u"$ⒽⓄⓂⒺ und ${ⓅⒶⓉⒽ}"},
+         "{n^, plural^, one^ {# Datei} other^ {# Dateien}}"},
+        {{"sh-format"}, u"$HOME und ${PATH}", "$HOME^ und ${PATH^}"},
     };
     for (const auto& test : cases) {
         TBilingualSegment segment;
@@ -193,9 +206,11 @@ TEST(CheckText, PlaceholdersReachTheSpellerAsTheyReadButAreNeverChecked) {
         segment.Target = test.Target;
         segment.Flags = test.Flags;
         PrepareForCheck(segment, {});
-        EXPECT_EQ(Utf16ToUtf8(CheckedTarget(segment)), Utf16ToUtf8(test.Sent))
-            << Utf16ToUtf8(test.Target);
-        EXPECT_EQ(CheckedTarget(segment).size(), segment.Target.size());
+        EXPECT_EQ(Sent(segment), test.Sent) << Utf16ToUtf8(test.Target);
+        // Every unit the speller gets has its place in the target, in order.
+        ASSERT_EQ(segment.TargetPlaces.size(), CheckedTarget(segment).size() + 1);
+        EXPECT_TRUE(std::is_sorted(segment.TargetPlaces.begin(), segment.TargetPlaces.end()));
+        EXPECT_EQ(segment.TargetPlaces.back(), segment.Target.size());
     }
 
     // Already never checked as they stand: nothing changes, nothing is copied.
@@ -212,13 +227,14 @@ TEST(CheckText, SpellerGetsWordsWithoutMarkersAndPlacesMapBack) {
     segment.Target = u"%sNummer der _Datteien";
     segment.Flags = {"c-format"};
     PrepareForCheck(segment, {});
-    EXPECT_EQ(CheckedTarget(segment), u"%ⓢNummer der Datteien");
-    EXPECT_EQ(CheckedSource(segment), u"%ⓢNumber of files");
-    // "Datteien" at 13..21 of the checked text stands at 14..22 in the target.
-    EXPECT_EQ(TargetPlace(segment, 2), 2u);
-    EXPECT_EQ(TargetPlace(segment, 12), 12u);
-    EXPECT_EQ(TargetPlace(segment, 13), 14u);
-    EXPECT_EQ(TargetPlace(segment, 21), 22u);
+    EXPECT_EQ(Sent(segment), "%s^~Nummer der Datteien");
+    EXPECT_EQ(CheckedSource(segment), u"%s\u2060\u00ADNumber of files");
+    // "Nummer" at 4..10 of the checked text stands at 2..8 in the target, "Datteien" at
+    // 15..23 at 14..22.
+    EXPECT_EQ(TargetPlace(segment, 4), 2u);
+    EXPECT_EQ(TargetPlace(segment, 10), 8u);
+    EXPECT_EQ(TargetPlace(segment, 15), 14u);
+    EXPECT_EQ(TargetPlace(segment, 23), 22u);
 
     TBilingualSegment plain;
     plain.Source = u"File";

@@ -1,5 +1,5 @@
-// What the review window shows of a segment whose placeholders lintor protected: the
-// placeholders as the file writes them, readable, and only the real misspelling listed.
+// What the review window shows of a segment whose placeholders lintor protected: the text as
+// the file writes it, and only the real misspelling listed.
 #include <QTest>
 #include <QTextEdit>
 
@@ -14,23 +14,28 @@ using WindowTest::A;
 
 class PlaceholderWindow : public WindowTest::ReviewWindow {};
 
-TEST_F(PlaceholderWindow, SegmentEditsShowThePlaceholdersReadableAndUnchecked) {
+// The shown text without the units that draw nothing (word joiner, soft hyphen).
+std::string Visible(const QString& shown) {
+    QString visible = shown;
+    visible.remove(QChar(0x2060)).remove(QChar(0x00AD));
+    return A(visible);
+}
+
+TEST_F(PlaceholderWindow, SegmentEditsShowThePlaceholdersAsTheFileWritesThem) {
     TBilingualSegment segment;
-    segment.Source = u"The file %s could not be opened (%lu bytes, {name}).";
-    segment.Target = u"Die Datei %s konnte nicht geöfnet werden (%lu Bytes, {name}).";
+    segment.Source = u"The file %s could not be opened (%lu bytes, {name}, %1$sNumber).";
+    segment.Target = u"Die Datei %s konnte nicht geöfnet werden (%lu Bytes, {name}, %1$sNummer).";
     segment.Flags = {"c-format", "python-brace-format"};
     PrepareForCheck(segment, {});
     Open(0x0700, {{CheckedSource(segment), CheckedTarget(segment)}});
     EXPECT_EQ(Unknown(), std::vector<std::string>{"geöfnet"});
     ClickWord("geöfnet");
-    // Every placeholder keeps its place and its characters, letters in their circled form;
-    // none is shown as blanks.
     auto* target = Find<QTextEdit>("TargetSegmentEdit");
     auto* source = Find<QTextEdit>("SourceSegmentEdit");
-    EXPECT_EQ(A(target->toPlainText()),
-              "Die Datei %ⓢ konnte nicht geöfnet werden (%ⓛⓤ Bytes, {ⓝⓐⓜⓔ}).");
-    EXPECT_EQ(A(source->toPlainText()), "The file %ⓢ could not be opened (%ⓛⓤ bytes, {ⓝⓐⓜⓔ}).");
-    EXPECT_EQ(target->toPlainText().size(), static_cast<qsizetype>(segment.Target.size()));
+    EXPECT_EQ(Visible(target->toPlainText()), A(segment.Target));
+    EXPECT_EQ(Visible(source->toPlainText()), A(segment.Source));
+    EXPECT_EQ(A(target->toPlainText()).find("  "), std::string::npos)
+        << "no blanks for a placeholder";
 }
 
 } // namespace
