@@ -1,5 +1,7 @@
 // The run-time binding of the engine library: which libraries are accepted, and that one
 // success binds the process for good. Each case runs in a fresh child process.
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
@@ -55,6 +57,39 @@ TEST(EngineBinding, EmptyNameLoadsTheDefaultLibrary) {
         ASSERT_TRUE(LoadEngineLibrary(""));
         EXPECT_EQ(reinterpret_cast<void*>(EngineEntryPoints().Initialize),
                   SymbolOf(Lintor::DefaultEngineLibraryName().c_str(), "hunspell_initialize"));
+    });
+}
+
+// A module takes the engine library from its own folder only: not the one the program has
+// loaded already (a name without a folder would match it), not the one beside the program, not
+// one in the current directory.
+TEST(EngineBinding, ModuleTakesTheEngineFromItsOwnFolderOnly) {
+    RunIsolated([] {
+        namespace fs = std::filesystem;
+        using Lintor::Platform::FindLibrarySymbol;
+        ASSERT_TRUE(LoadEngineLibrary(""));
+        EngineTest::TTempFolder temp;
+        const fs::path bin = EngineTest::BinFolder();
+        const fs::path module = temp.Path() / "module";
+        fs::create_directory(module);
+        fs::copy_file(bin / "probe" / "libmoduleprobe.so", module / "libmoduleprobe.so");
+        fs::copy_file(bin / "libfakeengine.so", temp.Path() / "libhunspelldll.so");
+        EngineTest::TCurrentDirectory inTemp(temp.Path());
+
+        auto probe = Lintor::Platform::LoadDynamicLibrary((module / "libmoduleprobe.so").string());
+        ASSERT_NE(probe, nullptr);
+        auto loadEngine =
+            reinterpret_cast<int (*)()>(FindLibrarySymbol(probe, "probe_load_engine"));
+        auto engineSpell =
+            reinterpret_cast<void* (*)()>(FindLibrarySymbol(probe, "probe_engine_spell"));
+        ASSERT_NE(loadEngine, nullptr);
+        ASSERT_NE(engineSpell, nullptr);
+        EXPECT_EQ(loadEngine(), 0);
+
+        fs::copy_file(bin / "libfakeengine.so", module / "libhunspelldll.so");
+        EXPECT_EQ(loadEngine(), 1);
+        EXPECT_EQ(engineSpell(),
+                  SymbolOf((module / "libhunspelldll.so").c_str(), "hunspell_spell"));
     });
 }
 
