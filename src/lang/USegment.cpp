@@ -1,6 +1,7 @@
 #include "lang/USegment.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <memory>
@@ -149,7 +150,7 @@ bool IsPlainWord(std::uint16_t bits) {
     return (bits & ~letterBits) == 0 || bits == wfDigit;
 }
 
-TClassified ClassifyWord(const TRecogniser& recogniser, std::int32_t start, std::int32_t end) {
+TClassified ClassifyRange(const TRecogniser& recogniser, std::int32_t start, std::int32_t end) {
     if (std::uint16_t letters = 0; AsciiLetterBits(recogniser.Text(), start, end, letters)) {
         return {wkWord, letters, start};
     }
@@ -167,20 +168,61 @@ TClassified ClassifyWord(const TRecogniser& recogniser, std::int32_t start, std:
     return {wkWord, bits, e};
 }
 
+// Single characters, the most frequent pieces of refinement, are looked up. The recognisers
+// read nothing outside their range, so a character's classification holds wherever it
+// stands. The table covers Latin, the usual punctuation and the general punctuation block.
+constexpr char16_t kCharTableEnd = 0x2100;
+
+struct TCharClassified {
+    TKelWordKind Kind;
+    bool Recognised;
+    std::uint16_t Flags;
+};
+
+TClassified ClassifyWord(const TRecogniser& recogniser, std::int32_t start, std::int32_t end) {
+    if (end - start != 1 || recogniser.Text()[static_cast<std::size_t>(start)] >= kCharTableEnd) {
+        return ClassifyRange(recogniser, start, end);
+    }
+    static const auto table = [] {
+        std::array<TCharClassified, kCharTableEnd> t{};
+        for (char16_t c = 0; c < kCharTableEnd; ++c) {
+            const std::u16string text(1, c);
+            const TClassified one = ClassifyRange(TRecogniser(text), 0, 1);
+            t[c] = {one.Kind, one.RecognisedEnd == 1, one.Flags};
+        }
+        return t;
+    }();
+    const TCharClassified& c = table[recogniser.Text()[static_cast<std::size_t>(start)]];
+    return {c.Kind, c.Flags, c.Recognised ? end : start};
+}
+
 // Positions of pending work for one pass: a bit set with a summary level, so that the
-// next set bit is found without walking over long cleared stretches.
+// next set bit is found without walking over long cleared stretches. A usual word fits in
+// one 64-bit word, kept apart from the levels.
 class TPendingSet {
 public:
     void Reset(std::int32_t size) {
-        Low.assign(static_cast<std::size_t>(size / 64 + 1), 0);
-        High.assign(Low.size() / 64 + 1, 0);
+        Small = size < 64;
+        Bits = 0;
+        if (!Small) {
+            Low.assign(static_cast<std::size_t>(size / 64 + 1), 0);
+            High.assign(Low.size() / 64 + 1, 0);
+        }
     }
     void Set(std::int32_t i) {
+        if (Small) {
+            Bits |= std::uint64_t{1} << i;
+            return;
+        }
         const auto w = static_cast<std::size_t>(i) / 64;
         Low[w] |= std::uint64_t{1} << (i % 64);
         High[w / 64] |= std::uint64_t{1} << (w % 64);
     }
     void Clear(std::int32_t i) {
+        if (Small) {
+            Bits &= ~(std::uint64_t{1} << i);
+            return;
+        }
         const auto w = static_cast<std::size_t>(i) / 64;
         Low[w] &= ~(std::uint64_t{1} << (i % 64));
         if (Low[w] == 0) {
@@ -189,6 +231,10 @@ public:
     }
     // The first set position >= i, or -1.
     std::int32_t FindNext(std::int32_t i) const {
+        if (Small) {
+            const std::uint64_t bits = i < 64 ? Bits & (~std::uint64_t{0} << i) : 0;
+            return bits ? std::countr_zero(bits) : -1;
+        }
         auto w = static_cast<std::size_t>(i) / 64;
         if (w >= Low.size()) {
             return -1;
@@ -214,6 +260,8 @@ public:
     }
 
 private:
+    bool Small = true;
+    std::uint64_t Bits = 0;
     std::vector<std::uint64_t> Low;
     std::vector<std::uint64_t> High;
 };
@@ -222,10 +270,16 @@ private:
 // which "\n", "\r" and "\t" escapes are blanks, so that positions stay those of the text.
 std::u16string_view WorkingText(std::u16string_view source, TKelWordOptions options,
                                 std::u16string& work) {
-    std::u16string_view scan = source;
-    if ((options & woReplaceEscapes) && source.find(u'\\') != source.npos) {
-        work.assign(source);
-        for (std::size_t i = 0; i < work.size() && work[i] != u'\0'; ++i) {
+    // One walk finds the first NUL and whether an escape can come before it.
+    std::size_t length = 0;
+    bool backslash = false;
+    for (; length < source.size() && source[length] != u'\0'; ++length) {
+        backslash = backslash || source[length] == u'\\';
+    }
+    std::u16string_view scan = source.substr(0, length);
+    if ((options & woReplaceEscapes) && backslash) {
+        work.assign(scan);
+        for (std::size_t i = 0; i < work.size(); ++i) {
             if (work[i] == u'\\' && i + 1 < work.size() &&
                 (work[i + 1] == u'n' || work[i + 1] == u'r' || work[i + 1] == u't') &&
                 !(i > 0 && work[i - 1] == u'\\')) {
@@ -236,7 +290,7 @@ std::u16string_view WorkingText(std::u16string_view source, TKelWordOptions opti
         }
         scan = work;
     }
-    return scan.substr(0, std::min(scan.find(u'\0'), scan.size()));
+    return scan;
 }
 
 // The scan of Parse: blanks, words, tags and protected spans, in text order. Blanks and
@@ -391,6 +445,7 @@ private:
     };
     // Pass 3 answers for one end of range: the first accepting position in [From, To].
     struct TLeadingMemo {
+        std::uint32_t Run = 0;
         std::int32_t Last = -1;
         std::int32_t From = 0;
         std::int32_t To = -1;
@@ -412,6 +467,7 @@ private:
     TPendingSet Pending[kPasses];
     std::vector<TFrame> Frames;
     std::vector<TLeadingMemo> LeadingMemos;
+    std::uint32_t RunNumber = 0;
 };
 
 bool TKelWordRefiner::SetToken(std::int32_t start, std::int32_t end) {
@@ -440,7 +496,7 @@ TSplit TKelWordRefiner::LeadingBreak(std::int32_t start, std::int32_t end) {
         return {};
     }
     TLeadingMemo& memo = LeadingMemos[static_cast<std::size_t>(Ix(end))];
-    if (memo.Last == end && memo.From <= from && to <= memo.To) {
+    if (memo.Run == RunNumber && memo.Last == end && memo.From <= from && to <= memo.To) {
         if (memo.Found < 0 || memo.Found > to) {
             return {};
         }
@@ -455,7 +511,7 @@ TSplit TKelWordRefiner::LeadingBreak(std::int32_t start, std::int32_t end) {
             break;
         }
     }
-    memo = {end, from, to, found};
+    memo = {RunNumber, end, from, to, found};
     return found < 0 ? TSplit{} : SplitAt(start, end, found);
 }
 
@@ -486,11 +542,19 @@ void TKelWordRefiner::Run(const TRecogniser& recogniser, const TKelWord& word,
     Base = word.Start;
     const std::int32_t size = word.Length;
     const auto n = static_cast<std::size_t>(size) + 1;
-    Ends.assign(n, 0);
-    Kinds.assign(n, wkWord);
-    Flags.assign(n, 0);
-    RecognisedEnds.assign(n, 0);
-    LeadingMemos.assign(n, {});
+    // Only the entries of token starts are read, and each is written first; the memos of
+    // earlier runs are told apart by their run number.
+    if (Ends.size() < n) {
+        Ends.resize(n);
+        Kinds.resize(n);
+        Flags.resize(n);
+        RecognisedEnds.resize(n);
+        LeadingMemos.resize(n);
+    }
+    if (++RunNumber == 0) {
+        std::fill(LeadingMemos.begin(), LeadingMemos.end(), TLeadingMemo{});
+        RunNumber = 1;
+    }
     for (TPendingSet& pending : Pending) {
         pending.Reset(size);
     }
@@ -579,6 +643,9 @@ std::u16string_view TKelWordList::WordText(const TKelWord& word) const {
 }
 
 const TRecogniser& TKelWordList::RecogniserFor(std::u16string_view text) const {
+    if (FScanRecogniser && text.data() == FText.data() && text.size() == FText.size()) {
+        return *FScanRecogniser;
+    }
     if (!FRecogniser || FRecogniser->Text().data() != text.data() ||
         FRecogniser->Text().size() != text.size()) {
         if (text.data() == FText.data() && text.size() == FText.size()) {
@@ -601,6 +668,13 @@ void TKelWordList::Parse(std::u16string_view text) {
         return;
     }
     Words.reserve(scan.size() / 4 + 4);
+    // The scan's recogniser lives on the stack: one list, one text, no allocation.
+    const TRecogniser recogniser(FText);
+    struct TScanRecogniser {
+        const TRecogniser*& Current;
+        ~TScanRecogniser() { Current = nullptr; }
+    } current{FScanRecogniser};
+    FScanRecogniser = &recogniser;
     TScan(*this, FText, scan).Run();
     PostProcess(FText);
 }

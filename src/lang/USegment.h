@@ -127,6 +127,8 @@ private:
     std::u16string FText;
     mutable std::u16string FForeignText;
     mutable std::unique_ptr<TRecogniser> FRecogniser;
+    // The recogniser of the text while Parse runs.
+    const TRecogniser* FScanRecogniser = nullptr;
 };
 
 // A list whose refinement walks the token list exactly as the passes are written: slow on

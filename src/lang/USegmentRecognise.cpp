@@ -297,6 +297,20 @@ struct TRecogniser::TTables {
 
 TRecogniser::TRecogniser(std::u16string_view text) : FText(text) {}
 
+bool TRecogniser::Contains(char16_t c) const {
+    if (c != u':' && c != u'@') {
+        return FText.find(c) != FText.npos;
+    }
+    if (!FContainsKnown) {
+        for (const char16_t d : FText) {
+            FHasColon = FHasColon || d == u':';
+            FHasAt = FHasAt || d == u'@';
+        }
+        FContainsKnown = true;
+    }
+    return c == u':' ? FHasColon : FHasAt;
+}
+
 TRecogniser::~TRecogniser() = default;
 
 const TRecogniser::TTables* TRecogniser::Tables(std::int32_t first, std::int32_t last) const {
@@ -810,8 +824,10 @@ struct TTry {
     // A wkSpecial's sub-kind; a number keeps its word bits.
     TKelSpecialKind Sub;
     TAccept Accept;
-    // The reader finds nothing in a shorter range, so it is not asked.
+    // The reader finds nothing in a shorter range, or in a text without this character
+    // (when it is not 0), so it is not asked.
     std::int32_t MinLength;
+    char16_t Needs = 0;
 };
 
 constexpr TTry kNumberTries[] = {
@@ -835,9 +851,9 @@ constexpr TTry kNumberTries[] = {
 
 constexpr TTry kAddressTries[] = {
     {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadUri(f, l, true); },
-     wkSpecial, skAddress, acAtBreak, 2},
+     wkSpecial, skAddress, acAtBreak, 2, u':'},
     {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadEmail(f, l); },
-     wkSpecial, skAddress, acAtBreak, 2},
+     wkSpecial, skAddress, acAtBreak, 2, u'@'},
     {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadWebHost(f, l); },
      wkSpecial, skAddress, acAtBreak, 4},
     {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadWildcard(f, l); },
@@ -873,7 +889,7 @@ std::int32_t FirstAccepted(const TTry (&tries)[N], const TRecogniser& recogniser
                            std::int32_t first, std::int32_t last, TKelWordKind& kind,
                            std::uint16_t& flags) {
     for (const TTry& t : tries) {
-        if (last - first < t.MinLength) {
+        if (last - first < t.MinLength || (t.Needs && !recogniser.Contains(t.Needs))) {
             continue;
         }
         const std::int32_t e = t.Read(recogniser, first, last);

@@ -92,6 +92,8 @@ public:
     TRecogniser& operator=(const TRecogniser&) = delete;
 
     std::u16string_view Text() const { return FText; }
+    // Whether the text holds the character anywhere; answered at once for ':' and '@'.
+    bool Contains(char16_t c) const;
 
     std::uint16_t WordBits(std::int32_t first, std::int32_t last) const;
 
@@ -147,6 +149,9 @@ private:
     const TTables* Tables(std::int32_t first, std::int32_t last) const;
 
     std::u16string_view FText;
+    mutable bool FContainsKnown = false;
+    mutable bool FHasColon = false;
+    mutable bool FHasAt = false;
     mutable std::unique_ptr<TTables> FTables;
 };
 
