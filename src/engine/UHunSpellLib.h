@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "engine/hunspelldll/hunspelldll.h"
+// The engine library's own interface, found beside this header: no include path reaches it.
+#include "hunspelldll/hunspelldll.h"
 
 // The engine library, bound at run time for the whole process: loaded on first need, its eight
 // entry points resolved by name, released when the plug-in is unloaded.

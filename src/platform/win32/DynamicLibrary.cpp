@@ -1,8 +1,8 @@
 #include "platform/DynamicLibrary.h"
 
-#include "platform/win32/WindowsApi.h"
+#include "WindowsApi.h"
 
-#include "platform/win32/Win32Text.h"
+#include "Win32Text.h"
 
 namespace Lintor::Platform {
 namespace {

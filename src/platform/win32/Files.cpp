@@ -5,9 +5,9 @@
 #include <climits>
 #include <utility>
 
-#include "platform/win32/WindowsApi.h"
+#include "WindowsApi.h"
 
-#include "platform/win32/Win32Text.h"
+#include "Win32Text.h"
 
 namespace Lintor::Platform {
 namespace {

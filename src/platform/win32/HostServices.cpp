@@ -2,7 +2,7 @@
 
 #include <io.h>
 
-#include "platform/win32/WindowsApi.h"
+#include "WindowsApi.h"
 
 // windows.h names its own function so; ours is the one declared in HostServices.h.
 #undef SetEnvironmentVariable

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/win32/WindowsApi.h"
+#include "WindowsApi.h"
 
-#include "platform/win32/Win32Text.h"
+#include "Win32Text.h"
 
 namespace Lintor::Platform {
 namespace {

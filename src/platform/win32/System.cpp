@@ -1,6 +1,6 @@
 #include "platform/System.h"
 
-#include "platform/win32/WindowsApi.h"
+#include "WindowsApi.h"
 
 namespace Lintor::Platform {
 

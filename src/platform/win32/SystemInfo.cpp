@@ -1,7 +1,7 @@
 #include "platform/SystemInfo.h"
 
-#include "platform/win32/Win32Text.h"
-#include "platform/win32/WindowsApi.h"
+#include "Win32Text.h"
+#include "WindowsApi.h"
 
 namespace Lintor::Platform {
 
