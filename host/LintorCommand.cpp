@@ -43,6 +43,8 @@ const char* UsageText =
     "                    [--timing] [--quiet] [--placeholders auto|none|LIST]\n"
     "                    [--accelerator CHAR|none]... "
     "[--skip-source-words|--no-skip-source-words]\n"
+    "                    [--skip-source-forms|--no-skip-source-forms]\n"
+    "                    [--skip-source-compounds|--no-skip-source-compounds]\n"
     "                    [--skip-fuzzy] [--words FILE]... FILE|FOLDER...   (- reads standard "
     "input)\n"
     "       lintor info [--plugin PATH]\n"
@@ -155,6 +157,8 @@ struct TCheckArguments {
     bool Help = false;
     TCheckTextOptions CheckText;
     bool SkipSourceWords = true;
+    bool SkipSourceForms = true;
+    bool SkipSourceCompounds = false;
     bool SkipFuzzy = false;
     std::vector<std::string> WordFiles;
 };
@@ -307,6 +311,17 @@ const TOption Options[] = {
      SetFlag<&TCheckArguments::SkipSourceWords, true>},
     {"--no-skip-source-words", "", nullptr, false, nullptr,
      SetFlag<&TCheckArguments::SkipSourceWords, false>},
+    {"--skip-source-forms", "", nullptr, false,
+     "set aside source words with the ending -s or -es: \"des Commits\" (on)",
+     SetFlag<&TCheckArguments::SkipSourceForms, true>},
+    {"--no-skip-source-forms", "", nullptr, false, nullptr,
+     SetFlag<&TCheckArguments::SkipSourceForms, false>},
+    {"--skip-source-compounds", "", nullptr, false,
+     "set aside a source word joined with a word the dictionary knows or\n"
+     "another source word: \"Portnummer\" from \"port number\" (off)",
+     SetFlag<&TCheckArguments::SkipSourceCompounds, true>},
+    {"--no-skip-source-compounds", "", nullptr, false, nullptr,
+     SetFlag<&TCheckArguments::SkipSourceCompounds, false>},
     {"--skip-fuzzy", "", nullptr, false,
      "leaves out fuzzy PO entries and XLIFF targets not translated yet",
      SetFlag<&TCheckArguments::SkipFuzzy, true>},
@@ -514,8 +529,9 @@ public:
             if (!TakeResult(module, result)) {
                 return 2;
             }
-            auto aside = SetAside(result, table, {Parsed.SkipSourceWords, &ProjectWords});
+            auto aside = SetAsideWords(result, table);
             Summary.SourceWordsSetAside = aside.SourceWords;
+            Summary.SourceFormsSetAside = aside.SourceForms;
             Summary.ProjectWordsSetAside = aside.ProjectWords;
             double suggestSeconds = AddSuggestions(result, table);
             auto reportStarted = std::chrono::steady_clock::now();
@@ -740,6 +756,19 @@ private:
     }
 
     // The seconds the suggestions took.
+    TSetAsideCounts SetAsideWords(TCheckResult& result, const std::vector<TSegmentRef>& table) {
+        TSetAsideOptions options;
+        options.SourceWords = Parsed.SkipSourceWords;
+        options.SourceForms = Parsed.SkipSourceForms;
+        options.SourceCompounds = Parsed.SkipSourceCompounds;
+        options.ProjectWords = &ProjectWords;
+        if (options.SourceCompounds) {
+            options.Known =
+                KnownWords(ModuleFolder, InspectInstallation(ModuleFolder).Files.front().Path);
+        }
+        return SetAside(result, table, options);
+    }
+
     double AddSuggestions(TCheckResult& result, const std::vector<TSegmentRef>& table) {
         if (Parsed.Suggest == 0 || result.Words.empty()) {
             return 0;

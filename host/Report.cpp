@@ -175,10 +175,16 @@ std::string SummaryLine(const TCheckResult& result, const TRunSummary& summary) 
     if (summary.Unfinished > 0) {
         line += "; " + std::to_string(summary.Unfinished) + " unfinished (--skip-fuzzy) left out";
     }
-    if (std::size_t aside = summary.SourceWordsSetAside + summary.ProjectWordsSetAside; aside > 0) {
+    if (std::size_t aside = summary.SourceWordsSetAside + summary.SourceFormsSetAside +
+                            summary.ProjectWordsSetAside;
+        aside > 0) {
         std::string parts;
         if (summary.SourceWordsSetAside > 0) {
             parts = std::to_string(summary.SourceWordsSetAside) + " also in their source";
+        }
+        if (summary.SourceFormsSetAside > 0) {
+            parts += (parts.empty() ? "" : ", ") + std::to_string(summary.SourceFormsSetAside) +
+                     " forms of source words";
         }
         if (summary.ProjectWordsSetAside > 0) {
             parts += (parts.empty() ? "" : ", ") + std::to_string(summary.ProjectWordsSetAside) +
@@ -505,6 +511,9 @@ void WriteJson(std::ostream& out, const TCheckResult& result, const std::vector<
     }
     if (summary.SourceWordsSetAside > 0) {
         out << ", \"set_aside_source_words\": " << summary.SourceWordsSetAside;
+    }
+    if (summary.SourceFormsSetAside > 0) {
+        out << ", \"set_aside_source_forms\": " << summary.SourceFormsSetAside;
     }
     if (summary.ProjectWordsSetAside > 0) {
         out << ", \"set_aside_project_words\": " << summary.ProjectWordsSetAside;

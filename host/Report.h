@@ -33,8 +33,10 @@ struct TRunSummary {
     std::size_t Skipped = 0;    // units without a target, or with an empty one
     std::size_t Failed = 0;     // files and folders that could not be read
     std::size_t Unfinished = 0; // segments --skip-fuzzy left out
-    // Instances set aside after the check: words also in their source, project words.
+    // Instances set aside after the check: words also in their source, forms and compounds of
+    // source words, project words.
     std::size_t SourceWordsSetAside = 0;
+    std::size_t SourceFormsSetAside = 0;
     std::size_t ProjectWordsSetAside = 0;
     // A batch check in misspellings mode: only misspellings remembered from earlier reviews
     // could be reported.

@@ -10,7 +10,10 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/UHunSpell.h"
 #include "engine/USpellerSpanish.h"
+#include "platform/Charset.h"
+#include "platform/Locale.h"
 
 namespace Lintor::Host {
 
@@ -23,6 +26,21 @@ constexpr std::size_t MaxThreads = 8;
 const char* const DictionaryName = "de_DE";
 
 } // namespace
+
+std::function<bool(std::u16string_view word)> KnownWords(const std::string& moduleFolder,
+                                                         const std::string& engineLibrary) {
+    auto engine =
+        std::make_shared<Kelvo::Lang::THunSpell>(DictionaryName, moduleFolder, engineLibrary);
+    return [engine](std::u16string_view word) {
+        if (word.empty()) {
+            return false;
+        }
+        std::u16string capitalised = Platform::UpperCase(word.substr(0, 1));
+        capitalised += word.substr(1);
+        return engine->Spell(Platform::Utf16ToUtf8(word)) ||
+               engine->Spell(Platform::Utf16ToUtf8(capitalised));
+    };
+}
 
 std::size_t SuggestThreadsFor(std::size_t wordCount) {
     std::size_t cores = std::max(1u, std::thread::hardware_concurrency());

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Suggestions for the reported words, from the engine and dictionary beside the module.
@@ -19,6 +20,12 @@ std::vector<std::vector<std::u16string>> SuggestWords(const std::vector<std::u16
                                                       const std::string& moduleFolder,
                                                       const std::string& engineLibrary,
                                                       const TSuggestProgress& progress = {});
+
+// Whether the dictionary beside the module knows a word as written or capitalised (the part of
+// a compound: "nummer" of "Portnummer"). The dictionary opens at the first word asked about; a
+// dictionary that cannot be opened knows none. For one thread at a time.
+std::function<bool(std::u16string_view word)> KnownWords(const std::string& moduleFolder,
+                                                         const std::string& engineLibrary);
 
 // The threads SuggestWords uses for this many words.
 std::size_t SuggestThreadsFor(std::size_t wordCount);

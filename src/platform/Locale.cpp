@@ -150,24 +150,38 @@ int CompareTextIgnoreCase(std::u16string_view a, std::u16string_view b) {
     return Collate(Services().IgnoreCase.get(), a, b);
 }
 
-std::u16string LowerCase(std::u16string_view text) {
+namespace {
+
+using TCaseMapping = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
+
+std::u16string MapCase(std::u16string_view text, TCaseMapping mapping) {
     if (text.empty())
         return {};
     const std::string& locale = Services().CaseName;
     std::u16string result(text.size(), u'\0');
     UErrorCode status = U_ZERO_ERROR;
-    int32_t length = u_strToLower(result.data(), static_cast<int32_t>(result.size()), text.data(),
-                                  static_cast<int32_t>(text.size()), locale.c_str(), &status);
+    int32_t length = mapping(result.data(), static_cast<int32_t>(result.size()), text.data(),
+                             static_cast<int32_t>(text.size()), locale.c_str(), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         result.assign(static_cast<size_t>(length), u'\0');
         status = U_ZERO_ERROR;
-        length = u_strToLower(result.data(), length, text.data(), static_cast<int32_t>(text.size()),
-                              locale.c_str(), &status);
+        length = mapping(result.data(), length, text.data(), static_cast<int32_t>(text.size()),
+                         locale.c_str(), &status);
     }
     if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
         return std::u16string(text);
     result.resize(static_cast<size_t>(length));
     return result;
+}
+
+} // namespace
+
+std::u16string LowerCase(std::u16string_view text) {
+    return MapCase(text, u_strToLower);
+}
+
+std::u16string UpperCase(std::u16string_view text) {
+    return MapCase(text, u_strToUpper);
 }
 
 std::u16string FormatGrouped(double value) {

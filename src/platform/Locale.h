@@ -29,6 +29,8 @@ int CompareTextIgnoreCase(std::u16string_view a, std::u16string_view b);
 
 // Full lower-case mapping under the locale of LC_CTYPE.
 std::u16string LowerCase(std::u16string_view text);
+// Full upper-case mapping under the same locale.
+std::u16string UpperCase(std::u16string_view text);
 
 // A whole number with the locale's grouping separator and no decimals ("12,345").
 std::u16string FormatGrouped(double value);

@@ -264,7 +264,7 @@ TEST(SetAside, SourceWordsInAnyCaseAndProjectWords) {
     };
 
     auto withSource = result();
-    auto counts = SetAside(withSource, table, {true, nullptr});
+    auto counts = SetAside(withSource, table, {});
     EXPECT_EQ(counts.SourceWords, 2u);
     ASSERT_EQ(withSource.Words.size(), 2u);
     EXPECT_EQ(withSource.Words[0].Word, u"git");
@@ -274,15 +274,65 @@ TEST(SetAside, SourceWordsInAnyCaseAndProjectWords) {
     TProjectWords project;
     project.Add(u"lintor");
     auto withWords = result();
-    counts = SetAside(withWords, table, {false, &project});
+    TSetAsideOptions projectOnly;
+    projectOnly.SourceWords = false;
+    projectOnly.ProjectWords = &project;
+    counts = SetAside(withWords, table, projectOnly);
     EXPECT_EQ(counts.ProjectWords, 1u);
     EXPECT_EQ(withWords.Words.size(), 2u);
     EXPECT_EQ(withWords.InstanceCount, 3u);
 
     auto untouched = result();
-    counts = SetAside(untouched, table, {false, nullptr});
+    TSetAsideOptions nothing;
+    nothing.SourceWords = false;
+    counts = SetAside(untouched, table, nothing);
     EXPECT_EQ(untouched.Words.size(), 3u);
     EXPECT_EQ(untouched.InstanceCount, 4u);
+}
+
+// Forms German gives an untranslated source word, each rule at its boundaries: the source word
+// and the rest of a compound at least three units long, the rest a known or a source word.
+TEST(SetAside, FormsAndCompoundsOfSourceWords) {
+    struct TCase {
+        const char16_t* Source;
+        const char16_t* Word; // the reported word's key
+        bool Forms, Compounds;
+        bool SetAside;
+    } cases[] = {
+        {u"override date for commit", u"commits", true, false, true}, // des Commits
+        {u"Branch copy failed", u"branches", true, false, true},
+        {u"Git tag", u"tags", true, false, true}, // three letters and -s
+        {u"Git ID", u"ids", true, false, false},  // two letters: no form of "id"
+        {u"override date for commit", u"commitx", true, false, false},
+        {u"override date for commit", u"commits", false, false, false},
+        {u"invalid port number", u"portnummer", false, true, true},
+        {u"invalid port number", u"portnumer", false, true, false},       // the rest is misspelt
+        {u"run in multi server mode", u"multiserver", false, true, true}, // two source words
+        {u"set tab stop", u"tabnum", false, true, true},                  // the rest: 3 units
+        {u"set tab stop", u"tabnu", false, true, false},                  // 2 units
+        {u"an ID number", u"idnummer", false, true, false},               // the head: 2 units
+        {u"invalid port number", u"portnummer", true, false, false},
+        {u"invalid port number", u"nummerport", false, true, false}, // the source word leads
+    };
+    auto known = [](std::u16string_view word) { return word == u"nummer" || word == u"num"; };
+    for (const auto& test : cases) {
+        std::vector<TBilingualSegment> segments(1);
+        segments[0].Source = test.Source;
+        segments[0].Target = u"x";
+        TBilingualFile file;
+        std::vector<TSegmentRef> table{{&file, &segments[0]}};
+        TCheckResult check;
+        check.Words = {{test.Word, {0}, {}}};
+        check.InstanceCount = 1;
+        TSetAsideOptions options;
+        options.SourceForms = test.Forms;
+        options.SourceCompounds = test.Compounds;
+        options.Known = known;
+        auto counts = SetAside(check, table, options);
+        EXPECT_EQ(counts.SourceForms, test.SetAside ? 1u : 0u) << Utf16ToUtf8(test.Word);
+        EXPECT_EQ(check.Words.empty(), test.SetAside) << Utf16ToUtf8(test.Word);
+        EXPECT_EQ(check.InstanceCount, test.SetAside ? 0u : 1u) << Utf16ToUtf8(test.Word);
+    }
 }
 
 TEST(ProjectWords, WordFileInTheFormatOfPersonalDictionaries) {

@@ -623,6 +623,27 @@ TEST_F(LintorEndToEndTest, SourceWordsUntranslatableUnitsAndUnfinishedTargets) {
     }
 }
 
+TEST_F(LintorEndToEndTest, FormsAndCompoundsOfSourceWordsAreSetAsideAsAsked) {
+    FalseAlarmsMode();
+    // By default the genitive of "commit" is set aside, compounds are not.
+    auto run = Lintor("check --batch --format json '" + Data("forms.po") + "'");
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_EQ(run.Out.find("\"key\": \"commits\""), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("\"word\": \"Portnummer\""), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("\"set_aside_source_forms\": 1}"), std::string::npos) << run.Out;
+
+    auto compounds = Lintor("check --batch --skip-source-compounds '" + Data("forms.po") + "'");
+    EXPECT_EQ(compounds.Out.find("Portnummer ("), std::string::npos) << compounds.Out;
+    EXPECT_NE(compounds.Out.find("Portnumer (1)"), std::string::npos) << compounds.Out; // misspelt
+    EXPECT_NE(compounds.Out.find("; 2 instances set aside (2 forms of source words)"),
+              std::string::npos)
+        << compounds.Out;
+
+    auto neither = Lintor("check --batch --no-skip-source-forms '" + Data("forms.po") + "'");
+    EXPECT_NE(neither.Out.find("Commits (1)"), std::string::npos) << neither.Out;
+    EXPECT_EQ(neither.Out.find("set aside"), std::string::npos) << neither.Out;
+}
+
 TEST_F(LintorEndToEndTest, ProjectWordsAreNeverReported) {
     FalseAlarmsMode();
     std::ofstream(Folder / "names.tsv") << "source\ttarget\n"

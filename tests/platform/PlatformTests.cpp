@@ -92,6 +92,15 @@ TEST_F(LocaleTest, LowerCaseFollowsTheLocale) {
     EXPECT_EQ(LowerCase(u"I"), u"ı");
 }
 
+TEST_F(LocaleTest, UpperCaseIsTheFullMappingOfTheLocale) {
+    SetLocaleOverride("de_DE");
+    EXPECT_EQ(UpperCase(u"ärger"), u"ÄRGER");
+    EXPECT_EQ(UpperCase(u"straße"), u"STRASSE"); // longer than the text
+    EXPECT_EQ(UpperCase(u""), u"");
+    SetLocaleOverride("tr_TR");
+    EXPECT_EQ(UpperCase(u"i"), u"İ");
+}
+
 TEST_F(LocaleTest, GroupedNumbersUseTheLocaleSeparator) {
     SetLocaleOverride("en_US");
     EXPECT_EQ(FormatGrouped(12345), u"12,345");

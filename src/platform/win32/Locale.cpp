@@ -102,20 +102,32 @@ int CompareTextIgnoreCase(std::u16string_view a, std::u16string_view b) {
     return Compare(NORM_IGNORECASE, a, b);
 }
 
-std::u16string LowerCase(std::u16string_view text) {
+namespace {
+
+std::u16string MapCase(std::u16string_view text, DWORD mapping) {
     if (text.empty())
         return {};
     const wchar_t* source = Win32::Wide(text.data());
-    int needed = LCMapStringW(CaseLocale(), LCMAP_LOWERCASE, source, Length(text), nullptr, 0);
+    int needed = LCMapStringW(CaseLocale(), mapping, source, Length(text), nullptr, 0);
     if (needed <= 0)
         return std::u16string(text);
     std::u16string result(static_cast<size_t>(needed), u'\0');
-    needed = LCMapStringW(CaseLocale(), LCMAP_LOWERCASE, source, Length(text),
+    needed = LCMapStringW(CaseLocale(), mapping, source, Length(text),
                           reinterpret_cast<wchar_t*>(result.data()), needed);
     if (needed <= 0)
         return std::u16string(text);
     result.resize(static_cast<size_t>(needed));
     return result;
+}
+
+} // namespace
+
+std::u16string LowerCase(std::u16string_view text) {
+    return MapCase(text, LCMAP_LOWERCASE);
+}
+
+std::u16string UpperCase(std::u16string_view text) {
+    return MapCase(text, LCMAP_UPPERCASE);
 }
 
 std::u16string FormatGrouped(double value) {
