@@ -312,7 +312,8 @@ const TOption Options[] = {
     {"--no-skip-source-words", "", nullptr, false, nullptr,
      SetFlag<&TCheckArguments::SkipSourceWords, false>},
     {"--skip-source-forms", "", nullptr, false,
-     "set aside source words with the ending -s or -es: \"des Commits\" (on)",
+     "set aside source words with other marks or the ending -s or -es:\n"
+     "\"Otomí\" for \"Otomi\", \"des Commits\" (on)",
      SetFlag<&TCheckArguments::SkipSourceForms, true>},
     {"--no-skip-source-forms", "", nullptr, false, nullptr,
      SetFlag<&TCheckArguments::SkipSourceForms, false>},

@@ -18,7 +18,20 @@ public:
 
     bool Holds(std::size_t row, const std::u16string& lowered) { return Of(row).contains(lowered); }
 
-    // A source word with the ending -s or -es.
+    // A source word with other marks on its letters ("Otomí" for "Otomi"), or with the ending
+    // -s or -es.
+    bool HoldsFormOf(std::size_t row, std::u16string_view lowered) {
+        auto [it, added] = Unmarked.try_emplace(row);
+        if (added) {
+            for (const auto& word : Of(row)) {
+                it->second.insert(Platform::WithoutMarks(word));
+            }
+        }
+        std::u16string word(lowered);
+        return (!Holds(row, word) && it->second.contains(Platform::WithoutMarks(word))) ||
+               HoldsBaseOf(row, lowered);
+    }
+
     bool HoldsBaseOf(std::size_t row, std::u16string_view lowered) {
         for (std::u16string_view ending : {u"s", u"es"}) {
             if (lowered.size() >= SourceFormMinimum + ending.size() && lowered.ends_with(ending) &&
@@ -62,6 +75,7 @@ private:
 
     const std::vector<TSegmentRef>& Table;
     std::unordered_map<std::size_t, std::unordered_set<std::u16string>> Rows;
+    std::unordered_map<std::size_t, std::unordered_set<std::u16string>> Unmarked;
 };
 
 } // namespace
@@ -87,7 +101,7 @@ TSetAsideCounts SetAside(TCheckResult& result, const std::vector<TSegmentRef>& t
         for (std::size_t row : word.Instances) {
             if (options.SourceWords && sources.Holds(row, lowered)) {
                 ++counts.SourceWords;
-            } else if ((options.SourceForms && sources.HoldsBaseOf(row, lowered)) ||
+            } else if ((options.SourceForms && sources.HoldsFormOf(row, lowered)) ||
                        (compounds && sources.HoldsHeadOf(row, lowered, options.Known))) {
                 ++counts.SourceForms;
             } else {

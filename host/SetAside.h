@@ -19,7 +19,8 @@ using TKnownWord = std::function<bool(std::u16string_view word)>;
 struct TSetAsideOptions {
     bool SourceWords = true;
     const TProjectWords* ProjectWords = nullptr;
-    // A source word with the German ending -s or -es: "des Commits", "Widgets".
+    // A source word with other marks on its letters ("Otomí" for "Otomi"), or with the German
+    // ending -s or -es ("des Commits", "Widgets").
     bool SourceForms = false;
     // A source word joined with a word the dictionary knows, or with another source word:
     // "Portnummer" from "port number", "Multiserver" from "multi server". Needs Known.

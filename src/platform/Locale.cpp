@@ -4,7 +4,9 @@
 #include <memory>
 
 #include <unicode/coll.h>
+#include <unicode/normalizer2.h>
 #include <unicode/numfmt.h>
+#include <unicode/uchar.h>
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
@@ -182,6 +184,25 @@ std::u16string LowerCase(std::u16string_view text) {
 
 std::u16string UpperCase(std::u16string_view text) {
     return MapCase(text, u_strToUpper);
+}
+
+std::u16string WithoutMarks(std::u16string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* decomposition = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status) || text.empty())
+        return std::u16string(text);
+    icu::UnicodeString decomposed = decomposition->normalize(
+        icu::UnicodeString(false, text.data(), static_cast<int32_t>(text.size())), status);
+    if (U_FAILURE(status))
+        return std::u16string(text);
+    std::u16string result;
+    result.reserve(static_cast<std::size_t>(decomposed.length()));
+    for (int32_t i = 0; i < decomposed.length(); ++i) {
+        char16_t c = decomposed.charAt(i);
+        if (u_charType(c) != U_NON_SPACING_MARK)
+            result += c;
+    }
+    return result;
 }
 
 std::u16string FormatGrouped(double value) {

@@ -31,6 +31,8 @@ int CompareTextIgnoreCase(std::u16string_view a, std::u16string_view b);
 std::u16string LowerCase(std::u16string_view text);
 // Full upper-case mapping under the same locale.
 std::u16string UpperCase(std::u16string_view text);
+// The text decomposed (NFD) without its non-spacing marks: "Otomí" and "Otomi" give the same.
+std::u16string WithoutMarks(std::u16string_view text);
 
 // A whole number with the locale's grouping separator and no decimals ("12,345").
 std::u16string FormatGrouped(double value);

@@ -305,6 +305,9 @@ TEST(SetAside, FormsAndCompoundsOfSourceWords) {
         {u"Git ID", u"ids", true, false, false},  // two letters: no form of "id"
         {u"override date for commit", u"commitx", true, false, false},
         {u"override date for commit", u"commits", false, false, false},
+        {u"Otomi, Temoaya", u"otomí", true, false, true}, // other marks
+        {u"Aikanã", u"aikaná", true, false, true},
+        {u"Otomi", u"otomo", true, false, false},
         {u"invalid port number", u"portnummer", false, true, true},
         {u"invalid port number", u"portnumer", false, true, false},       // the rest is misspelt
         {u"run in multi server mode", u"multiserver", false, true, true}, // two source words

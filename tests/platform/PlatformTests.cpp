@@ -92,6 +92,13 @@ TEST_F(LocaleTest, LowerCaseFollowsTheLocale) {
     EXPECT_EQ(LowerCase(u"I"), u"ı");
 }
 
+TEST(WithoutMarks, TakesTheMarksOffTheLettersOnly) {
+    EXPECT_EQ(WithoutMarks(u"Otomí São Tomé"), u"Otomi Sao Tome");
+    EXPECT_EQ(WithoutMarks(u"Ärger"), u"Arger");
+    EXPECT_EQ(WithoutMarks(u"Straße, ø, 😀"), u"Straße, ø, 😀"); // no marks to take off
+    EXPECT_EQ(WithoutMarks(u""), u"");
+}
+
 TEST_F(LocaleTest, UpperCaseIsTheFullMappingOfTheLocale) {
     SetLocaleOverride("de_DE");
     EXPECT_EQ(UpperCase(u"ärger"), u"ÄRGER");

@@ -6,6 +6,8 @@
 
 #include "WindowsApi.h"
 
+#include "platform/CharClasses.h"
+
 #include "Win32Text.h"
 
 namespace Lintor::Platform {
@@ -128,6 +130,27 @@ std::u16string LowerCase(std::u16string_view text) {
 
 std::u16string UpperCase(std::u16string_view text) {
     return MapCase(text, LCMAP_UPPERCASE);
+}
+
+std::u16string WithoutMarks(std::u16string_view text) {
+    if (text.empty())
+        return {};
+    const wchar_t* source = Win32::Wide(text.data());
+    int needed = NormalizeString(NormalizationD, source, Length(text), nullptr, 0);
+    if (needed <= 0)
+        return std::u16string(text);
+    std::u16string decomposed(static_cast<size_t>(needed), u'\0');
+    needed = NormalizeString(NormalizationD, source, Length(text),
+                             reinterpret_cast<wchar_t*>(decomposed.data()), needed);
+    if (needed <= 0)
+        return std::u16string(text);
+    decomposed.resize(static_cast<size_t>(needed));
+    std::u16string result;
+    for (char16_t c : decomposed) {
+        if (CharCategory(c) != TCategory::Mn)
+            result += c;
+    }
+    return result;
 }
 
 std::u16string FormatGrouped(double value) {
