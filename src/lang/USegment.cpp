@@ -120,29 +120,6 @@ struct TClassified {
     std::int32_t RecognisedEnd;
 };
 
-// The word bits of a span of ASCII letters alone, the usual word; false for any other span.
-bool AsciiLetterBits(std::u16string_view text, std::int32_t start, std::int32_t end,
-                     std::uint16_t& bits) {
-    if (start >= end) {
-        return false;
-    }
-    bits = 0;
-    bool allHex = true;
-    for (std::int32_t i = start; i < end; ++i) {
-        const char16_t c = text[static_cast<std::size_t>(i)];
-        const char16_t lower = c | 0x20;
-        if (lower < u'a' || lower > u'z') {
-            return false;
-        }
-        bits |= c == lower ? wfLower : i == start ? wfInitialUpper : wfInnerUpper;
-        allHex = allHex && lower <= u'f';
-    }
-    if (allHex) {
-        bits |= wfAllHex | wfHex;
-    }
-    return true;
-}
-
 // Letters alone, or ASCII digits alone (a number): no recogniser reads further into either,
 // and neither is refinable.
 bool IsPlainWord(std::uint16_t bits) {
@@ -150,11 +127,9 @@ bool IsPlainWord(std::uint16_t bits) {
     return (bits & ~letterBits) == 0 || bits == wfDigit;
 }
 
-TClassified ClassifyRange(const TRecogniser& recogniser, std::int32_t start, std::int32_t end) {
-    if (std::uint16_t letters = 0; AsciiLetterBits(recogniser.Text(), start, end, letters)) {
-        return {wkWord, letters, start};
-    }
-    const std::uint16_t bits = recogniser.WordBits(start, end);
+// The classification of a word span whose word bits are known.
+TClassified ClassifyBits(const TRecogniser& recogniser, std::int32_t start, std::int32_t end,
+                         std::uint16_t bits) {
     if (IsPlainWord(bits)) {
         return bits == wfDigit ? TClassified{wkNumber, bits, end}
                                : TClassified{wkWord, bits, start};
@@ -166,6 +141,10 @@ TClassified ClassifyRange(const TRecogniser& recogniser, std::int32_t start, std
         return {kind, flags, e};
     }
     return {wkWord, bits, e};
+}
+
+TClassified ClassifyRange(const TRecogniser& recogniser, std::int32_t start, std::int32_t end) {
+    return ClassifyBits(recogniser, start, end, recogniser.WordBits(start, end));
 }
 
 // Single characters, the most frequent pieces of refinement, are looked up. The recognisers
@@ -293,11 +272,15 @@ std::u16string_view WorkingText(std::u16string_view source, TKelWordOptions opti
     return scan;
 }
 
+constexpr int kPasses = 5;
+
+} // namespace
+
 // The scan of Parse: blanks, words, tags and protected spans, in text order. Blanks and
 // plain words go straight into the list; every other word is added and refined.
-class TScan {
+class TKelWordScan {
 public:
-    TScan(TKelWordList& list, std::u16string_view source, std::u16string_view scan)
+    TKelWordScan(TKelWordList& list, std::u16string_view source, std::u16string_view scan)
         : List(list), Source(source), Scan(scan), Length(static_cast<std::int32_t>(scan.size())) {}
 
     void Run() {
@@ -334,14 +317,33 @@ private:
     }
 
     void StepBlank() {
-        if (IsWhiteUnit(At(P))) {
-            ++P;
-            return;
+        std::int32_t p = P;
+        while (p < Length && IsWhiteUnit(At(p))) {
+            ++p;
         }
-        AddBlank(P);
-        State = stText;
+        P = p;
+        if (p < Length) {
+            AddBlank(P);
+            State = stText;
+        }
     }
     void StepText() {
+        // Word characters are those of the text: the escapes only ever become blanks.
+        std::int32_t p = P;
+        TWordBits bits = Bits;
+        while (p < Length) {
+            const char16_t c = At(p);
+            if (c == u'<' || IsWhiteUnit(c)) {
+                break;
+            }
+            bits.Add(c);
+            ++p;
+        }
+        P = p;
+        Bits = bits;
+        if (p == Length) {
+            return;
+        }
         const char16_t c = At(P);
         if (c == u'<') {
             if (StartsWith(P, u"<ut>")) {
@@ -356,12 +358,12 @@ private:
                 Begin = P = tagEnd;
                 return;
             }
-        } else if (IsWhiteUnit(c)) {
+        } else {
             AddWord(P);
             State = stBlank;
             return;
         }
-        // Word characters are those of the text: the escapes only ever become blanks.
+        // A '<' that begins no tag.
         Bits.Add(c);
         ++P;
     }
@@ -401,7 +403,7 @@ private:
                 token.List = &List;
                 token.Start = Begin;
                 token.Length = end - Begin;
-                List.AddWord(token, -1);
+                List.AddScannedWord(token, bits);
             }
         }
         Begin = end;
@@ -421,10 +423,6 @@ private:
     std::int32_t P = 0;
     TWordBits Bits;
 };
-
-constexpr int kPasses = 5;
-
-} // namespace
 
 // The refinement of one appended word. It does exactly what the passes do when they walk
 // the list again and again, but it remembers which pass has already looked at which token
@@ -675,7 +673,7 @@ void TKelWordList::Parse(std::u16string_view text) {
         ~TScanRecogniser() { Current = nullptr; }
     } current{FScanRecogniser};
     FScanRecogniser = &recogniser;
-    TScan(*this, FText, scan).Run();
+    TKelWordScan(*this, FText, scan).Run();
     PostProcess(FText);
 }
 
@@ -857,6 +855,19 @@ std::int32_t TKelWordList::AddWord(TKelWord token, std::int32_t at) {
     } else {
         Classify(token, text);
     }
+    return InsertClassified(token, at, recognisedEnd);
+}
+
+void TKelWordList::AddScannedWord(TKelWord token, std::uint16_t wordBits) {
+    const TClassified c = ClassifyBits(RecogniserFor(FText), token.Start, token.End(), wordBits);
+    token.Kind = c.Kind;
+    token.Flags = c.Flags;
+    InsertClassified(token, Count(), c.RecognisedEnd);
+}
+
+std::int32_t TKelWordList::InsertClassified(TKelWord token, std::int32_t at,
+                                            std::int32_t recognisedEnd) {
+    const std::u16string_view text = FText;
     if (!IsRefinable(token)) {
         Words.insert(Words.begin() + at, token);
         return at;

@@ -121,6 +121,13 @@ protected:
     bool FLiteralRefinement = false;
 
 private:
+    friend class TKelWordScan;
+
+    // Adds a word of the scan, whose word bits the scan has already read.
+    void AddScannedWord(TKelWord token, std::uint16_t wordBits);
+    // Inserts a classified token at index at and refines it; recognisedEnd is where the
+    // recognised start of a word ends.
+    std::int32_t InsertClassified(TKelWord token, std::int32_t at, std::int32_t recognisedEnd);
     void RefineLiteral(std::int32_t index);
     const TRecogniser& RecogniserFor(std::u16string_view text) const;
 
