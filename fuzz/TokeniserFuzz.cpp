@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)n;
     }
     if (text.size() <= 48) {
-        const TLiteralWordList literal(text, options);
+        const LangTest::TLiteralWordList literal(text, options);
         if (!LangTest::Difference(list, literal).empty()) {
             std::abort();
         }

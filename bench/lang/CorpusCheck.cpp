@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
                     std::printf("not covered: %s\n", Utf8(text).c_str());
                 }
                 movedStops += LastTokenMoved(list);
-                const TLiteralWordList literal(text, options);
+                const LangTest::TLiteralWordList literal(text, options);
                 const bool same = LangTest::Difference(list, literal).empty();
                 if (!same && ++different <= 10) {
                     std::printf("refinement differs: %s\n", Utf8(text).c_str());

@@ -56,6 +56,359 @@ constexpr TBracketPair kBracketPairs[] = {
     {u"<", u">"},   {u"\"", u"\""}, {u"'", u"'"}, {u"\u00AB", u"\u00BB"},
 };
 
+// The text of a token, or "" for a span outside the text.
+std::u16string_view TokenText(const TKelWord& w, std::u16string_view text) {
+    if (w.Start < 0 || w.Length < 0 ||
+        static_cast<std::size_t>(w.Start) + static_cast<std::size_t>(w.Length) > text.size()) {
+        return {};
+    }
+    return text.substr(static_cast<std::size_t>(w.Start), static_cast<std::size_t>(w.Length));
+}
+
+// A punctuation token of one character, which is one of chars.
+bool IsPunctuationOf(const TKelWord& w, std::u16string_view text, std::u16string_view chars) {
+    const std::u16string_view t = TokenText(w, text);
+    return w.Kind == wkPunctuation && t.size() == 1 && chars.find(t[0]) != chars.npos;
+}
+
+bool IsFullStop(const TKelWord& w, std::u16string_view text) {
+    return w.Kind == wkPunctuation && TokenText(w, text) == u".";
+}
+
+// Final punctuation goes into a token of its own, at the very end of the list.
+void SplitFinalPunctuation(TKelWordList& list, std::u16string_view text) {
+    for (std::int32_t i = list.Count() - 1; i >= 1; --i) {
+        TKelWord& w = list.Words[static_cast<std::size_t>(i)];
+        if (w.Kind == wkBlank) {
+            continue;
+        }
+        const std::u16string_view t = TokenText(w, text);
+        if (w.Kind != wkOperator && w.Kind != wkSpecial && w.Length > 1 && !t.empty() &&
+            (CharInfo(t.back()) & ciPunctuation)) {
+            --w.Length;
+            list.Classify(w, text);
+            TKelWord last;
+            last.List = &list;
+            last.Start = w.End();
+            last.Length = 1;
+            last.Kind = wkWord;
+            list.AddWord(last, -1);
+        }
+        return;
+    }
+}
+
+// Words of punctuation alone become punctuation, words of symbols alone operators.
+void MarkPunctuationAndSymbols(TKelWordList& list, std::u16string_view text) {
+    for (TKelWord& w : list.Words) {
+        if (w.Kind == wkWord && w.Flags == wfPunctuation) {
+            w.Kind = wkPunctuation;
+            list.Classify(w, text);
+        } else if (w.Kind == wkWord && w.Flags == wfSymbol) {
+            w.Kind = wkOperator;
+            list.Classify(w, text);
+        }
+    }
+}
+
+// The tokens as the abbreviation rule sees them while it walks down the list: full stops
+// already taken into an abbreviation are only marked, and skipped.
+class TAbbreviationWalk {
+public:
+    TAbbreviationWalk(const TKelWordArray& words, std::u16string_view text)
+        : Words(words), Text(text), Count(static_cast<std::int32_t>(words.size())) {}
+
+    // Whether the word at i takes in the full stop at i + 1.
+    bool TakesFullStop(std::int32_t i) const {
+        if (!IsCandidate(Word(i)) || !IsFullStop(Word(i + 1), Text)) {
+            return false;
+        }
+        const std::int32_t x = SkipWhile(i + 2, [](const TKelWord& w) { return w.Kind == wkTag; });
+        if (x >= Count) {
+            return false;
+        }
+        const TKelWord& xw = Word(x);
+        if (xw.Kind == wkBlank) {
+            return FollowsBlank(SkipBlanksAndTags(x + 1));
+        }
+        if (IsPunctuationOf(xw, Text, u")]}")) {
+            return SkipBlanksAndTags(x + 1) < Count;
+        }
+        return IsPunctuationOf(xw, Text, u",.:;");
+    }
+    void Delete(std::int32_t i) {
+        if (Deleted.empty()) {
+            Deleted.assign(static_cast<std::size_t>(Count), false);
+        }
+        Deleted[static_cast<std::size_t>(i)] = true;
+    }
+    bool IsDeleted(std::int32_t i) const {
+        return !Deleted.empty() && Deleted[static_cast<std::size_t>(i)];
+    }
+
+private:
+    static bool IsCandidate(const TKelWord& w) {
+        return w.Kind == wkWord && w.Length <= 5 &&
+               !(w.Flags & (wfDigit | wfPunctuation | wfSymbol | wfInnerUpper)) &&
+               (w.Flags & (wfLower | wfInitialUpper));
+    }
+    // After the full stop and a blank: a word that is not capitalised, or an opening
+    // bracket before a word with inner capitals that does not begin with one.
+    bool FollowsBlank(std::int32_t y) const {
+        if (y >= Count) {
+            return false;
+        }
+        const TKelWord& yw = Word(y);
+        if (yw.Kind == wkWord) {
+            return !(yw.Flags & wfInitialUpper);
+        }
+        if (!IsPunctuationOf(yw, Text, u"([{")) {
+            return false;
+        }
+        const std::int32_t z = Live(y + 1);
+        return z < Count && Word(z).Kind == wkWord && (Word(z).Flags & wfInnerUpper) &&
+               !(Word(z).Flags & wfInitialUpper);
+    }
+    const TKelWord& Word(std::int32_t i) const { return Words[static_cast<std::size_t>(i)]; }
+    std::int32_t Live(std::int32_t i) const {
+        while (i < Count && IsDeleted(i)) {
+            ++i;
+        }
+        return i;
+    }
+    // The first live token at or after i that skip does not hold for.
+    template <typename TSkip> std::int32_t SkipWhile(std::int32_t i, TSkip skip) const {
+        i = Live(i);
+        while (i < Count && skip(Word(i))) {
+            i = Live(i + 1);
+        }
+        return i;
+    }
+    std::int32_t SkipBlanksAndTags(std::int32_t i) const {
+        return SkipWhile(i, [](const TKelWord& w) { return w.Kind == wkBlank || w.Kind == wkTag; });
+    }
+
+    const TKelWordArray& Words;
+    const std::u16string_view Text;
+    const std::int32_t Count;
+    std::vector<bool> Deleted;
+};
+
+// Short words take in the full stop behind them where what follows shows that the sentence
+// goes on.
+void JoinAbbreviations(TKelWordList& list, std::u16string_view text) {
+    TAbbreviationWalk walk(list.Words, text);
+    const std::int32_t count = list.Count();
+    bool any = false;
+    for (std::int32_t i = count - 3; i >= 0; --i) {
+        if (walk.TakesFullStop(i)) {
+            TKelWord& target = list.Words[static_cast<std::size_t>(i)];
+            ++target.Length;
+            list.Classify(target, text);
+            target.Flags |= wfAbbreviation;
+            walk.Delete(i + 1);
+            any = true;
+        }
+    }
+    if (any) {
+        std::int32_t kept = 0;
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (!walk.IsDeleted(i)) {
+                list.Words[static_cast<std::size_t>(kept++)] =
+                    list.Words[static_cast<std::size_t>(i)];
+            }
+        }
+        list.Words.resize(static_cast<std::size_t>(kept));
+    }
+}
+
+// A full stop counts a sentence break on the last of the blanks behind it, or on itself at
+// the end of the list.
+void MarkSentenceBreaks(TKelWordList& list, std::u16string_view text) {
+    TKelWordArray& words = list.Words;
+    const auto count = static_cast<std::int32_t>(words.size());
+    for (std::int32_t i = count - 1; i >= 0; --i) {
+        if (!IsFullStop(words[static_cast<std::size_t>(i)], text)) {
+            continue;
+        }
+        if (i == count - 1) {
+            ++words[static_cast<std::size_t>(i)].SentenceBreaks;
+            continue;
+        }
+        std::int32_t last = -1;
+        for (std::int32_t j = i + 1;
+             j < count && words[static_cast<std::size_t>(j)].Kind == wkBlank; ++j) {
+            last = j;
+        }
+        if (last >= 0) {
+            ++words[static_cast<std::size_t>(last)].SentenceBreaks;
+        }
+    }
+}
+
+// Reads one markup tag. Each reader returns the position after what it read, or the
+// position it was given when what it reads is not there.
+class TTagReader {
+public:
+    explicit TTagReader(std::u16string_view text)
+        : Text(text), N(static_cast<std::int32_t>(text.size())) {}
+
+    // The position after the tag that starts at the '<' at pos, or pos.
+    std::int32_t Read(std::int32_t pos) const {
+        if (pos < 0 || pos >= N || At(pos) != u'<') {
+            return pos;
+        }
+        const std::int32_t end =
+            At(pos + 1) == u'/' && pos + 1 < N ? ReadEndTag(pos + 2) : ReadStartTag(pos + 1);
+        return end < 0 ? pos : end;
+    }
+
+private:
+    char16_t At(std::int32_t i) const {
+        return i >= 0 && i < N ? Text[static_cast<std::size_t>(i)] : u'\0';
+    }
+    std::int32_t SkipWhite(std::int32_t p) const {
+        while (p < N && IsWhiteUnit(At(p))) {
+            ++p;
+        }
+        return p;
+    }
+    std::int32_t ReadName(std::int32_t p) const {
+        const char16_t c = At(p);
+        if (p >= N || !((CharInfo(c) & ciLetter) || c == u':' || c == u'_')) {
+            return p;
+        }
+        ++p;
+        while (p < N) {
+            const char16_t d = At(p);
+            if (!((CharInfo(d) & ciLetterOrDigit) || d == u'-' || d == u'.' || d == u':' ||
+                  d == u'_')) {
+                break;
+            }
+            ++p;
+        }
+        return p;
+    }
+    // A character reference at the ampersand at p.
+    std::int32_t ReadReference(std::int32_t p) const {
+        std::int32_t q = p + 1;
+        if (At(q) == u'#') {
+            ++q;
+            const bool hex = At(q) == u'x';
+            if (hex) {
+                ++q;
+            }
+            const std::int32_t digits = q;
+            while (q < N && (hex ? (CharInfo(At(q)) & ciHex) != 0 : pf::IsAsciiDigit(At(q)))) {
+                ++q;
+            }
+            if (q == digits) {
+                return p;
+            }
+        } else {
+            const std::int32_t name = ReadName(q);
+            if (name == q) {
+                return p;
+            }
+            q = name;
+        }
+        return At(q) == u';' && q < N ? q + 1 : p;
+    }
+    // A value in double quotes or apostrophes.
+    std::int32_t ReadQuoted(std::int32_t p) const {
+        const char16_t quote = At(p);
+        if (p >= N || (quote != u'"' && quote != u'\'')) {
+            return p;
+        }
+        std::int32_t q = p + 1;
+        while (q < N) {
+            const char16_t c = At(q);
+            if (c == quote) {
+                return q + 1;
+            }
+            if (c == u'\0' || c == u'<') {
+                return p;
+            }
+            if (c == u'&') {
+                const std::int32_t r = ReadReference(q);
+                if (r == q) {
+                    return p;
+                }
+                q = r;
+            } else {
+                ++q;
+            }
+        }
+        return p;
+    }
+    // Attributes from the white space at p on: each is white space, a name, '=' and a quoted
+    // value. White space without a name is read by itself and ends them; any other failure
+    // reads nothing and ends them.
+    std::int32_t ReadAttributes(std::int32_t p) const {
+        while (p < N && IsWhiteUnit(At(p))) {
+            const std::int32_t white = SkipWhite(p);
+            const std::int32_t name = ReadName(white);
+            if (name == white) {
+                return white;
+            }
+            const std::int32_t value = ReadValue(name);
+            if (value < 0) {
+                return p;
+            }
+            p = value;
+        }
+        return p;
+    }
+    // '=' and a quoted value after an attribute's name; -1 when they are not there.
+    std::int32_t ReadValue(std::int32_t p) const {
+        std::int32_t q = SkipWhite(p);
+        if (q >= N || At(q) != u'=') {
+            return -1;
+        }
+        q = SkipWhite(q + 1);
+        const std::int32_t value = ReadQuoted(q);
+        return value == q ? -1 : value;
+    }
+    // The rest of an end tag after "</"; -1 when it is none.
+    std::int32_t ReadEndTag(std::int32_t p) const {
+        const std::int32_t name = ReadName(p);
+        if (name == p) {
+            return -1;
+        }
+        p = SkipWhite(name);
+        return p < N && At(p) == u'>' ? p + 1 : -1;
+    }
+    // The rest of a start tag after '<'; -1 when it is none.
+    std::int32_t ReadStartTag(std::int32_t p) const {
+        const std::int32_t name = ReadName(p);
+        if (name == p) {
+            return -1;
+        }
+        p = SkipWhite(ReadAttributes(name));
+        if (p < N && At(p) == u'/') {
+            ++p;
+        }
+        return p < N && At(p) == u'>' ? p + 1 : -1;
+    }
+
+    const std::u16string_view Text;
+    const std::int32_t N;
+};
+
+// The refinement passes, in the order in which they run over a word.
+enum TRefinePass : std::uint8_t {
+    rpRecognisedStart,   // split behind a recognised start
+    rpEnclosingBrackets, // opener, inside and closer of a bracketed word
+    rpLeadingSpecial,    // split before a special token behind leading break characters
+    rpLeadingBreak,      // split behind a leading break character
+    rpInnerBreak,        // split before the first break character
+    rpCount
+};
+
+TRefinePass NextPass(TRefinePass pass) {
+    return static_cast<TRefinePass>(pass + 1);
+}
+
 // What one refinement pass does to a token.
 struct TSplit {
     enum TAction { None, At, Brackets } Action = None;
@@ -70,6 +423,11 @@ TSplit SplitAt(std::int32_t start, std::int32_t end, std::int32_t pos) {
         return {};
     }
     return {TSplit::At, pos, 0, 0};
+}
+
+TSplit LeadingBreakSplit(std::u16string_view text, std::int32_t start, std::int32_t end) {
+    return IsBreakUnit(text[static_cast<std::size_t>(start)]) ? SplitAt(start, end, start + 1)
+                                                              : TSplit{};
 }
 
 TSplit BracketSplit(std::u16string_view text, std::int32_t start, std::int32_t end) {
@@ -99,9 +457,9 @@ bool Recognised(const TRecogniser& recogniser, std::int32_t first, std::int32_t 
     return recogniser.Recognise(first, last, kind, flags) > first;
 }
 
-// Pass 3 as written: the first position behind leading break characters at which a
-// special token starts.
-TSplit LeadingBreakSplit(const TRecogniser& recogniser, std::int32_t start, std::int32_t end) {
+// The leading-special pass as written: the first position behind leading break characters
+// at which a special token starts.
+TSplit LeadingSpecialSplit(const TRecogniser& recogniser, std::int32_t start, std::int32_t end) {
     const std::u16string_view text = recogniser.Text();
     std::int32_t q = start;
     while (end - q >= 2 && IsBreakUnit(text[static_cast<std::size_t>(q)])) {
@@ -111,6 +469,34 @@ TSplit LeadingBreakSplit(const TRecogniser& recogniser, std::int32_t start, std:
         }
     }
     return {};
+}
+
+// What a pass does to the token [start, end) when it is walked as written.
+TSplit LiteralSplit(const TRecogniser& recogniser, TRefinePass pass, std::int32_t start,
+                    std::int32_t end) {
+    const std::u16string_view text = recogniser.Text();
+    switch (pass) {
+    case rpRecognisedStart: {
+        TKelWordKind kind = wkWord;
+        std::uint16_t flags = 0;
+        const std::int32_t r = recogniser.Recognise(start, end, kind, flags);
+        return r != start && r != end ? SplitAt(start, end, r) : TSplit{};
+    }
+    case rpEnclosingBrackets:
+        return BracketSplit(text, start, end);
+    case rpLeadingSpecial:
+        return LeadingSpecialSplit(recogniser, start, end);
+    case rpLeadingBreak:
+        return LeadingBreakSplit(text, start, end);
+    case rpInnerBreak:
+    case rpCount:
+        break;
+    }
+    std::int32_t q = start;
+    while (q < end && !IsBreakUnit(text[static_cast<std::size_t>(q)])) {
+        ++q;
+    }
+    return SplitAt(start, end, q);
 }
 
 // Kind, flags and the end of the recognised start of one word span.
@@ -271,8 +657,6 @@ std::u16string_view WorkingText(std::u16string_view source, TKelWordOptions opti
     }
     return scan;
 }
-
-constexpr int kPasses = 5;
 
 } // namespace
 
@@ -438,10 +822,11 @@ public:
 private:
     struct TFrame {
         std::int32_t Own;
-        int Pass;
+        TRefinePass Pass;
         std::int32_t Cursor;
     };
-    // Pass 3 answers for one end of range: the first accepting position in [From, To].
+    // Leading-special answers for one end of range: the first accepting position in
+    // [From, To].
     struct TLeadingMemo {
         std::uint32_t Run = 0;
         std::int32_t Last = -1;
@@ -453,8 +838,8 @@ private:
     std::int32_t Ix(std::int32_t pos) const { return pos - Base; }
     // Sets the token [start, end); returns whether it is refinable.
     bool SetToken(std::int32_t start, std::int32_t end);
-    TSplit Decide(int pass, std::int32_t start);
-    TSplit LeadingBreak(std::int32_t start, std::int32_t end);
+    TSplit Decide(TRefinePass pass, std::int32_t start);
+    TSplit LeadingSpecial(std::int32_t start, std::int32_t end);
 
     const TRecogniser* Recogniser = nullptr;
     std::int32_t Base = 0;
@@ -462,7 +847,7 @@ private:
     std::vector<TKelWordKind> Kinds;
     std::vector<std::uint16_t> Flags;
     std::vector<std::int32_t> RecognisedEnds;
-    TPendingSet Pending[kPasses];
+    TPendingSet Pending[rpCount];
     std::vector<TFrame> Frames;
     std::vector<TLeadingMemo> LeadingMemos;
     std::uint32_t RunNumber = 0;
@@ -486,7 +871,7 @@ bool TKelWordRefiner::SetToken(std::int32_t start, std::int32_t end) {
     return refinable;
 }
 
-TSplit TKelWordRefiner::LeadingBreak(std::int32_t start, std::int32_t end) {
+TSplit TKelWordRefiner::LeadingSpecial(std::int32_t start, std::int32_t end) {
     // Candidates are the positions start + 1 .. min(first non-break, end - 1).
     const std::int32_t from = start + 1;
     const std::int32_t to = std::min(Recogniser->FirstNonBreak(start, end), end - 1);
@@ -513,25 +898,25 @@ TSplit TKelWordRefiner::LeadingBreak(std::int32_t start, std::int32_t end) {
     return found < 0 ? TSplit{} : SplitAt(start, end, found);
 }
 
-TSplit TKelWordRefiner::Decide(int pass, std::int32_t start) {
+TSplit TKelWordRefiner::Decide(TRefinePass pass, std::int32_t start) {
     const auto i = static_cast<std::size_t>(Ix(start));
     const std::int32_t end = Ends[i];
     switch (pass) {
-    case 1: {
+    case rpRecognisedStart: {
         const std::int32_t r = RecognisedEnds[i];
         return r != start && r != end ? SplitAt(start, end, r) : TSplit{};
     }
-    case 2:
+    case rpEnclosingBrackets:
         return BracketSplit(Recogniser->Text(), start, end);
-    case 3:
-        return LeadingBreak(start, end);
-    case 4:
-        return IsBreakUnit(Recogniser->Text()[static_cast<std::size_t>(start)])
-                   ? SplitAt(start, end, start + 1)
-                   : TSplit{};
-    default:
-        return SplitAt(start, end, Recogniser->FirstBreak(start, end));
+    case rpLeadingSpecial:
+        return LeadingSpecial(start, end);
+    case rpLeadingBreak:
+        return LeadingBreakSplit(Recogniser->Text(), start, end);
+    case rpInnerBreak:
+    case rpCount:
+        break;
     }
+    return SplitAt(start, end, Recogniser->FirstBreak(start, end));
 }
 
 void TKelWordRefiner::Run(const TRecogniser& recogniser, const TKelWord& word,
@@ -564,17 +949,17 @@ void TKelWordRefiner::Run(const TRecogniser& recogniser, const TKelWord& word,
         pending.Set(0);
     }
     Frames.clear();
-    Frames.push_back({word.Start, 1, word.Start});
+    Frames.push_back({word.Start, rpRecognisedStart, word.Start});
     while (!Frames.empty()) {
         const std::size_t f = Frames.size() - 1;
-        const int pass = Frames[f].Pass;
-        TPendingSet& pending = Pending[pass - 1];
+        const TRefinePass pass = Frames[f].Pass;
+        TPendingSet& pending = Pending[pass];
         const std::int32_t next = pending.FindNext(Ix(Frames[f].Cursor));
         if (next < 0) {
-            if (pass == kPasses) {
+            if (NextPass(pass) == rpCount) {
                 Frames.pop_back();
             } else {
-                Frames[f].Pass = pass + 1;
+                Frames[f].Pass = NextPass(pass);
                 Frames[f].Cursor = Frames[f].Own;
             }
             continue;
@@ -589,7 +974,7 @@ void TKelWordRefiner::Run(const TRecogniser& recogniser, const TKelWord& word,
             SetToken(start, split.Pos);
             Frames[f].Cursor = split.Pos;
             if (SetToken(split.Pos, end)) {
-                Frames.push_back({split.Pos, 1, split.Pos});
+                Frames.push_back({split.Pos, rpRecognisedStart, split.Pos});
             }
         } else {
             const std::int32_t inside = start + split.OpenerLength;
@@ -600,10 +985,10 @@ void TKelWordRefiner::Run(const TRecogniser& recogniser, const TKelWord& word,
             const bool closerRefinable = SetToken(closer, end);
             // The closer is added and refined first, then the inside.
             if (insideRefinable) {
-                Frames.push_back({inside, 1, inside});
+                Frames.push_back({inside, rpRecognisedStart, inside});
             }
             if (closerRefinable) {
-                Frames.push_back({closer, 1, closer});
+                Frames.push_back({closer, rpRecognisedStart, closer});
             }
         }
     }
@@ -678,131 +1063,7 @@ void TKelWordList::Parse(std::u16string_view text) {
 }
 
 std::int32_t TKelWordList::ReadTag(std::u16string_view text, std::int32_t pos) const {
-    const auto n = static_cast<std::int32_t>(text.size());
-    auto at = [&](std::int32_t i) {
-        return i >= 0 && i < n ? text[static_cast<std::size_t>(i)] : u'\0';
-    };
-    auto skipWhite = [&](std::int32_t p) {
-        while (p < n && IsWhiteUnit(at(p))) {
-            ++p;
-        }
-        return p;
-    };
-    auto readName = [&](std::int32_t p) {
-        const char16_t c = at(p);
-        if (p >= n || !((CharInfo(c) & ciLetter) || c == u':' || c == u'_')) {
-            return p;
-        }
-        ++p;
-        while (p < n) {
-            const char16_t d = at(p);
-            if (!((CharInfo(d) & ciLetterOrDigit) || d == u'-' || d == u'.' || d == u':' ||
-                  d == u'_')) {
-                break;
-            }
-            ++p;
-        }
-        return p;
-    };
-    // The end of a character reference at the ampersand at p, or p.
-    auto readReference = [&](std::int32_t p) {
-        std::int32_t q = p + 1;
-        if (at(q) == u'#') {
-            ++q;
-            const std::int32_t digits = q;
-            if (at(q) == u'x') {
-                ++q;
-                const std::int32_t hex = q;
-                while (q < n && (CharInfo(at(q)) & ciHex)) {
-                    ++q;
-                }
-                if (q == hex) {
-                    return p;
-                }
-            } else {
-                while (q < n && pf::IsAsciiDigit(at(q))) {
-                    ++q;
-                }
-                if (q == digits) {
-                    return p;
-                }
-            }
-        } else {
-            const std::int32_t name = readName(q);
-            if (name == q) {
-                return p;
-            }
-            q = name;
-        }
-        return at(q) == u';' && q < n ? q + 1 : p;
-    };
-    auto readQuoted = [&](std::int32_t p) {
-        const char16_t quote = at(p);
-        if (p >= n || (quote != u'"' && quote != u'\'')) {
-            return p;
-        }
-        std::int32_t q = p + 1;
-        while (q < n) {
-            const char16_t c = at(q);
-            if (c == quote) {
-                return q + 1;
-            }
-            if (c == u'\0' || c == u'<') {
-                return p;
-            }
-            if (c == u'&') {
-                const std::int32_t r = readReference(q);
-                if (r == q) {
-                    return p;
-                }
-                q = r;
-            } else {
-                ++q;
-            }
-        }
-        return p;
-    };
-
-    if (pos < 0 || pos >= n || at(pos) != u'<') {
-        return pos;
-    }
-    std::int32_t p = pos + 1;
-    if (at(p) == u'/' && p < n) {
-        const std::int32_t name = readName(p + 1);
-        if (name == p + 1) {
-            return pos;
-        }
-        p = skipWhite(name);
-        return p < n && at(p) == u'>' ? p + 1 : pos;
-    }
-    const std::int32_t name = readName(p);
-    if (name == p) {
-        return pos;
-    }
-    p = name;
-    while (p < n && IsWhiteUnit(at(p))) {
-        const std::int32_t white = skipWhite(p);
-        const std::int32_t attrName = readName(white);
-        if (attrName == white) {
-            p = white;
-            break;
-        }
-        std::int32_t q = skipWhite(attrName);
-        if (q >= n || at(q) != u'=') {
-            break;
-        }
-        q = skipWhite(q + 1);
-        const std::int32_t value = readQuoted(q);
-        if (value == q) {
-            break;
-        }
-        p = value;
-    }
-    p = skipWhite(p);
-    if (p < n && at(p) == u'/') {
-        ++p;
-    }
-    return p < n && at(p) == u'>' ? p + 1 : pos;
+    return TTagReader(text).Read(pos);
 }
 
 void TKelWordList::Classify(TKelWord& token, std::u16string_view text) const {
@@ -899,7 +1160,7 @@ void TKelWordList::RefineLiteral(std::int32_t index) {
     const TRecogniser& rec = RecogniserFor(FText);
     struct TFrame {
         std::int32_t Own;
-        int Pass;
+        TRefinePass Pass;
         std::int32_t Next;
         // A bracket split adds the inside once the closer is refined.
         std::int32_t InsideStart;
@@ -918,7 +1179,7 @@ void TKelWordList::RefineLiteral(std::int32_t index) {
         Words[static_cast<std::size_t>(j)].Length = end - Words[static_cast<std::size_t>(j)].Start;
         Classify(Words[static_cast<std::size_t>(j)], FText);
     };
-    std::vector<TFrame> frames{{index, 1, index, -1, -1}};
+    std::vector<TFrame> frames{{index, rpRecognisedStart, index, -1, -1}};
     while (!frames.empty()) {
         const std::size_t f = frames.size() - 1;
         if (frames[f].InsideStart >= 0) {
@@ -926,16 +1187,16 @@ void TKelWordList::RefineLiteral(std::int32_t index) {
             const bool refinable = insertWord(at, frames[f].InsideStart, frames[f].InsideEnd);
             frames[f].InsideStart = frames[f].InsideEnd = -1;
             if (refinable) {
-                frames.push_back({at, 1, at, -1, -1});
+                frames.push_back({at, rpRecognisedStart, at, -1, -1});
             }
             continue;
         }
         const std::int32_t j = frames[f].Next;
         if (j >= Count()) {
-            if (frames[f].Pass == kPasses) {
+            if (NextPass(frames[f].Pass) == rpCount) {
                 frames.pop_back();
             } else {
-                ++frames[f].Pass;
+                frames[f].Pass = NextPass(frames[f].Pass);
                 frames[f].Next = frames[f].Own;
             }
             continue;
@@ -947,39 +1208,11 @@ void TKelWordList::RefineLiteral(std::int32_t index) {
         }
         const std::int32_t start = word.Start;
         const std::int32_t end = word.End();
-        TSplit split;
-        switch (frames[f].Pass) {
-        case 1: {
-            TKelWordKind kind = wkWord;
-            std::uint16_t flags = 0;
-            const std::int32_t r = rec.Recognise(start, end, kind, flags);
-            split = r != start && r != end ? SplitAt(start, end, r) : TSplit{};
-            break;
-        }
-        case 2:
-            split = BracketSplit(FText, start, end);
-            break;
-        case 3:
-            split = LeadingBreakSplit(rec, start, end);
-            break;
-        case 4:
-            split = IsBreakUnit(FText[static_cast<std::size_t>(start)])
-                        ? SplitAt(start, end, start + 1)
-                        : TSplit{};
-            break;
-        default: {
-            std::int32_t q = start;
-            while (q < end && !IsBreakUnit(FText[static_cast<std::size_t>(q)])) {
-                ++q;
-            }
-            split = SplitAt(start, end, q);
-            break;
-        }
-        }
+        const TSplit split = LiteralSplit(rec, frames[f].Pass, start, end);
         if (split.Action == TSplit::At) {
             shorten(j, split.Pos);
             if (insertWord(j + 1, split.Pos, end)) {
-                frames.push_back({j + 1, 1, j + 1, -1, -1});
+                frames.push_back({j + 1, rpRecognisedStart, j + 1, -1, -1});
             }
         } else if (split.Action == TSplit::Brackets) {
             const std::int32_t inside = start + split.OpenerLength;
@@ -988,7 +1221,7 @@ void TKelWordList::RefineLiteral(std::int32_t index) {
             frames[f].InsideStart = inside;
             frames[f].InsideEnd = closer;
             if (insertWord(j + 1, closer, end)) {
-                frames.push_back({j + 1, 1, j + 1, -1, -1});
+                frames.push_back({j + 1, rpRecognisedStart, j + 1, -1, -1});
             }
         }
     }
@@ -1004,144 +1237,10 @@ void TKelWordList::PostProcess(std::u16string_view text) {
     if (Words.empty()) {
         return;
     }
-    auto textOf = [&](const TKelWord& w) {
-        if (w.Start < 0 || w.Length < 0 ||
-            static_cast<std::size_t>(w.Start) + static_cast<std::size_t>(w.Length) > text.size()) {
-            return std::u16string_view();
-        }
-        return text.substr(static_cast<std::size_t>(w.Start), static_cast<std::size_t>(w.Length));
-    };
-    auto isOneOf = [&](const TKelWord& w, std::u16string_view chars) {
-        const std::u16string_view t = textOf(w);
-        return w.Kind == wkPunctuation && t.size() == 1 && chars.find(t[0]) != chars.npos;
-    };
-
-    // 1. Final punctuation goes into a token of its own, at the very end.
-    for (std::int32_t i = Count() - 1; i >= 1; --i) {
-        TKelWord& w = Words[static_cast<std::size_t>(i)];
-        if (w.Kind == wkBlank) {
-            continue;
-        }
-        const std::u16string_view t = textOf(w);
-        if (w.Kind != wkOperator && w.Kind != wkSpecial && w.Length > 1 && !t.empty() &&
-            (CharInfo(t.back()) & ciPunctuation)) {
-            --w.Length;
-            Classify(w, text);
-            TKelWord last;
-            last.List = this;
-            last.Start = w.End();
-            last.Length = 1;
-            last.Kind = wkWord;
-            AddWord(last, -1);
-        }
-        break;
-    }
-
-    // 2. Tokens of punctuation or symbols only.
-    for (TKelWord& w : Words) {
-        if (w.Kind == wkWord && w.Flags == wfPunctuation) {
-            w.Kind = wkPunctuation;
-            Classify(w, text);
-        } else if (w.Kind == wkWord && w.Flags == wfSymbol) {
-            w.Kind = wkOperator;
-            Classify(w, text);
-        }
-    }
-
-    // 3. Abbreviations take in their full stop. Merged full stops are dropped after the walk.
-    const std::int32_t count = Count();
-    std::vector<bool> deleted;
-    auto live = [&](std::int32_t i) {
-        while (i < count && !deleted.empty() && deleted[static_cast<std::size_t>(i)]) {
-            ++i;
-        }
-        return i;
-    };
-    auto word = [&](std::int32_t i) -> TKelWord& { return Words[static_cast<std::size_t>(i)]; };
-    for (std::int32_t i = count - 3; i >= 0; --i) {
-        const TKelWord& w = word(i);
-        if (w.Kind != wkWord || w.Length > 5 ||
-            (w.Flags & (wfDigit | wfPunctuation | wfSymbol | wfInnerUpper)) ||
-            !(w.Flags & (wfLower | wfInitialUpper))) {
-            continue;
-        }
-        const TKelWord& stop = word(i + 1);
-        if (stop.Kind != wkPunctuation || textOf(stop) != u".") {
-            continue;
-        }
-        std::int32_t x = live(i + 2);
-        while (x < count && word(x).Kind == wkTag) {
-            x = live(x + 1);
-        }
-        if (x >= count) {
-            continue;
-        }
-        bool abbreviation = false;
-        const TKelWord& xw = word(x);
-        if (xw.Kind == wkBlank) {
-            std::int32_t y = live(x + 1);
-            while (y < count && (word(y).Kind == wkBlank || word(y).Kind == wkTag)) {
-                y = live(y + 1);
-            }
-            if (y < count) {
-                const TKelWord& yw = word(y);
-                if (yw.Kind == wkWord && !(yw.Flags & wfInitialUpper)) {
-                    abbreviation = true;
-                } else if (isOneOf(yw, u"([{")) {
-                    const std::int32_t z = live(y + 1);
-                    abbreviation = z < count && word(z).Kind == wkWord &&
-                                   (word(z).Flags & wfInnerUpper) &&
-                                   !(word(z).Flags & wfInitialUpper);
-                }
-            }
-        } else if (isOneOf(xw, u")]}")) {
-            std::int32_t y = live(x + 1);
-            while (y < count && (word(y).Kind == wkBlank || word(y).Kind == wkTag)) {
-                y = live(y + 1);
-            }
-            abbreviation = y < count;
-        } else if (isOneOf(xw, u",.:;")) {
-            abbreviation = true;
-        }
-        if (abbreviation) {
-            TKelWord& target = word(i);
-            ++target.Length;
-            Classify(target, text);
-            target.Flags |= wfAbbreviation;
-            if (deleted.empty()) {
-                deleted.assign(static_cast<std::size_t>(count), false);
-            }
-            deleted[static_cast<std::size_t>(i + 1)] = true;
-        }
-    }
-    if (!deleted.empty()) {
-        std::int32_t kept = 0;
-        for (std::int32_t i = 0; i < count; ++i) {
-            if (!deleted[static_cast<std::size_t>(i)]) {
-                Words[static_cast<std::size_t>(kept++)] = Words[static_cast<std::size_t>(i)];
-            }
-        }
-        Words.resize(static_cast<std::size_t>(kept));
-    }
-
-    // 4. Sentence breaks behind full stops.
-    for (std::int32_t i = Count() - 1; i >= 0; --i) {
-        const TKelWord& w = word(i);
-        if (w.Kind != wkPunctuation || textOf(w) != u".") {
-            continue;
-        }
-        if (i == Count() - 1) {
-            ++word(i).SentenceBreaks;
-            continue;
-        }
-        std::int32_t last = -1;
-        for (std::int32_t j = i + 1; j < Count() && word(j).Kind == wkBlank; ++j) {
-            last = j;
-        }
-        if (last >= 0) {
-            ++word(last).SentenceBreaks;
-        }
-    }
+    SplitFinalPunctuation(*this, text);
+    MarkPunctuationAndSymbols(*this, text);
+    JoinAbbreviations(*this, text);
+    MarkSentenceBreaks(*this, text);
 }
 
 const char* KindName(std::uint8_t kind) {

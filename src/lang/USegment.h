@@ -116,8 +116,8 @@ public:
 
 protected:
     // Refines every added word by walking the list as the passes are written, instead of the
-    // equivalent bookkeeping that keeps long words linear. Used to check the two against
-    // each other.
+    // equivalent bookkeeping that keeps long words linear; the tests' reference list sets it
+    // to check the two against each other.
     bool FLiteralRefinement = false;
 
 private:
@@ -136,17 +136,6 @@ private:
     mutable std::unique_ptr<TRecogniser> FRecogniser;
     // The recogniser of the text while Parse runs.
     const TRecogniser* FScanRecogniser = nullptr;
-};
-
-// A list whose refinement walks the token list exactly as the passes are written: slow on
-// long runs, and the reference the fast refinement is checked against.
-class TLiteralWordList : public TKelWordList {
-public:
-    TLiteralWordList(std::u16string_view text, TKelWordOptions options) : TKelWordList(options) {
-        FLiteralRefinement = true;
-        if (!text.empty())
-            Parse(text);
-    }
 };
 
 inline std::u16string_view TKelWord::Text() const {

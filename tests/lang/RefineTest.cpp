@@ -32,7 +32,7 @@ TEST(Refine, BookkeepingMatchesTheWrittenPasses) {
     for (int i = 0; i < 20000; ++i) {
         const std::u16string text = RandomText(random, i % 2 ? 12 : 40);
         const TKelWordList fast(text, woReplaceEscapes);
-        const TLiteralWordList literal(text, woReplaceEscapes);
+        const LangTest::TLiteralWordList literal(text, woReplaceEscapes);
         ASSERT_EQ(LangTest::Difference(fast, literal), "") << LangTest::Describe(literal);
         ASSERT_EQ(LangTest::CoverageFault(fast, text), "");
     }
@@ -54,7 +54,7 @@ TEST(Refine, LongTextsMatchTheWrittenPasses) {
         }
         for (const std::u16string& text : {run, padding + run, run + u" " + padding}) {
             const TKelWordList fast(text, woReplaceEscapes);
-            const TLiteralWordList literal(text, woReplaceEscapes);
+            const LangTest::TLiteralWordList literal(text, woReplaceEscapes);
             EXPECT_EQ(LangTest::Difference(fast, literal), "");
             EXPECT_EQ(LangTest::CoverageFault(fast, text), "");
         }
@@ -67,7 +67,7 @@ TEST(Refine, LongTextsMatchTheWrittenPasses) {
             text = padding + text;
         }
         const TKelWordList fast(text, woReplaceEscapes);
-        const TLiteralWordList literal(text, woReplaceEscapes);
+        const LangTest::TLiteralWordList literal(text, woReplaceEscapes);
         ASSERT_EQ(LangTest::Difference(fast, literal), "");
         ASSERT_EQ(LangTest::CoverageFault(fast, text), "");
     }
@@ -77,7 +77,7 @@ TEST(Refine, LongTextsMatchTheWrittenPasses) {
             text += RandomText(random, 60);
         }
         const TKelWordList fast(text, woReplaceEscapes);
-        const TLiteralWordList literal(text, woReplaceEscapes);
+        const LangTest::TLiteralWordList literal(text, woReplaceEscapes);
         ASSERT_EQ(LangTest::Difference(fast, literal), "");
         ASSERT_EQ(LangTest::CoverageFault(fast, text), "");
     }
