@@ -1,5 +1,6 @@
 #include "platform/Locale.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -179,6 +180,15 @@ std::u16string MapCase(std::u16string_view text, TCaseMapping mapping) {
 } // namespace
 
 std::u16string LowerCase(std::u16string_view text) {
+    // ASCII without 'I' lower-cases the same under every locale (only Turkish and Azeri map
+    // 'I' otherwise), so most words need no trip through the case mapping.
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80 && c != u'I'; })) {
+        std::u16string result(text);
+        for (char16_t& c : result)
+            if (c >= u'A' && c <= u'Z')
+                c = static_cast<char16_t>(c + (u'a' - u'A'));
+        return result;
+    }
     return MapCase(text, u_strToLower);
 }
 

@@ -90,6 +90,23 @@ TEST_F(LocaleTest, LowerCaseFollowsTheLocale) {
     EXPECT_EQ(LowerCase(u""), u"");
     SetLocaleOverride("tr_TR");
     EXPECT_EQ(LowerCase(u"I"), u"ı");
+    EXPECT_EQ(LowerCase(u"DIE"), u"dıe");
+    EXPECT_EQ(LowerCase(u"HAUS"), u"haus");
+    SetLocaleOverride("lt_LT");
+    EXPECT_EQ(LowerCase(u"JI"), u"ji");
+    EXPECT_EQ(LowerCase(u"I\u0300"), u"i\u0307\u0300"); // keeps its dot under an accent
+}
+
+TEST_F(LocaleTest, LowerCaseOfAsciiIsThatOfTheFullMapping) {
+    // Every ASCII character alone and in a word, against the full mapping's answer.
+    SetLocaleOverride("de_DE");
+    for (char16_t c = 1; c < 0x80; ++c) {
+        const std::u16string word{u'x', c, u'\u00C4'}; // the umlaut takes the full mapping
+        const std::u16string ascii = LowerCase(std::u16string{u'x', c});
+        EXPECT_EQ(ascii + u'\u00E4', LowerCase(word)) << int(c);
+    }
+    EXPECT_EQ(LowerCase(u"@Z["), u"@z[");
+    EXPECT_EQ(LowerCase(u"A"), u"a");
 }
 
 TEST(WithoutMarks, TakesTheMarksOffTheLettersOnly) {
