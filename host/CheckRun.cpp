@@ -43,19 +43,24 @@ TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
     TClock::duration inPlugin{};
     std::unordered_map<std::u16string, std::size_t> wordIndex;
 
+    std::size_t lastWord = 0;
     auto collect = [&](const TQAResultInfo* info) {
         // Read the record before the next call: the module reuses it.
-        std::u16string word = ReadText(info->WordText);
+        std::u16string_view word = TextView(info->WordText);
         std::int32_t segmentId = info->SegmentId;
         if (segmentId < 0 || static_cast<std::size_t>(segmentId) >= table.size()) {
             ++result.StrayResults;
             return;
         }
-        auto [it, added] = wordIndex.try_emplace(word, result.Words.size());
-        if (added) {
-            result.Words.push_back({std::move(word), {}, {}});
+        // A word's instances come one after the other: most results name the last word again.
+        if (result.Words.empty() || result.Words[lastWord].Word != word) {
+            auto [it, added] = wordIndex.try_emplace(std::u16string(word), result.Words.size());
+            if (added) {
+                result.Words.push_back({it->first, {}, {}});
+            }
+            lastWord = it->second;
         }
-        result.Words[it->second].Instances.push_back(static_cast<std::size_t>(segmentId));
+        result.Words[lastWord].Instances.push_back(static_cast<std::size_t>(segmentId));
         ++result.InstanceCount;
     };
 

@@ -9,14 +9,18 @@
 namespace Lintor::Host {
 
 std::u16string ReadText(const LintorChar16* text, std::size_t limit) {
-    std::u16string result;
+    return std::u16string(TextView(text, limit));
+}
+
+std::u16string_view TextView(const LintorChar16* text, std::size_t limit) {
     if (!text) {
-        return result;
+        return {};
     }
-    for (std::size_t i = 0; i < limit && text[i]; ++i) {
-        result.push_back(text[i]);
+    std::size_t length = 0;
+    while (length < limit && text[length]) {
+        ++length;
     }
-    return result;
+    return {reinterpret_cast<const char16_t*>(text), length};
 }
 
 std::string PluginPathFor(const std::string& programFolder) {

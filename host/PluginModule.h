@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "PluginEntryPoints.h"
@@ -50,5 +51,7 @@ std::string DefaultPluginPath();
 
 // A NUL-terminated UTF-16 text from the module, read at most up to the limit; null is empty.
 std::u16string ReadText(const LintorChar16* text, std::size_t limit = 1 << 20);
+// The same text without a copy; valid as long as the module keeps it.
+std::u16string_view TextView(const LintorChar16* text, std::size_t limit = 1 << 20);
 
 } // namespace Lintor::Host
