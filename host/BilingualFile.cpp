@@ -80,8 +80,9 @@ bool IsGermanLanguage(std::string_view language) {
     return language.size() == 2 || language[2] == '-' || language[2] == '_';
 }
 
-TBilingualFile ParseBilingualFile(const std::string& path, std::string_view bytes) {
-    std::string text = DecodeToUtf8(bytes);
+namespace {
+
+TBilingualFile ParseDecoded(const std::string& path, std::string_view text) {
     std::string extension = LowerExtension(path);
     auto first = text.find_first_not_of(" \t\r\n");
     if (first != std::string::npos && text[first] == '<') {
@@ -107,6 +108,15 @@ TBilingualFile ParseBilingualFile(const std::string& path, std::string_view byte
         return ReadTsvFile(path, text);
     }
     throw TReadError(path, 0, "unknown format: expected XLIFF, TMX, PO or TSV (source TAB target)");
+}
+
+} // namespace
+
+TBilingualFile ParseBilingualFile(const std::string& path, std::string_view bytes) {
+    TBilingualFile file = ParseDecoded(path, DecodeToUtf8(bytes));
+    // Kept to the end of the run: no room for segments that never come.
+    file.Segments.shrink_to_fit();
+    return file;
 }
 
 namespace {
