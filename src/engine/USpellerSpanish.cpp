@@ -94,7 +94,32 @@ TSpellerSpanish::TSpellerSpanish(std::unique_ptr<THunSpell> engine,
                                  std::shared_ptr<TAnswers> answers)
     : Engine(std::move(engine)), Answers(std::move(answers)) {}
 
-TSpellerSpanish::~TSpellerSpanish() = default;
+TSpellerSpanish::~TSpellerSpanish() {
+    WaitOpened();
+}
+
+void TSpellerSpanish::Prepare() {
+    // The library is loaded here and not on the thread: loading takes the dynamic loader's
+    // lock, which a module being unloaded holds while its speller waits for the thread.
+    if (!Engine || Opening.joinable() || Engine->IsOpen() || !Engine->LoadLibrary())
+        return;
+    try {
+        Opening = std::thread([this] {
+            // A failure here is met again, and told, when the run asks IsReady.
+            try {
+                Engine->EnsureOpen();
+            } catch (...) {
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread: the engine opens when the run first needs it.
+    }
+}
+
+void TSpellerSpanish::WaitOpened() {
+    if (Opening.joinable())
+        Opening.join();
+}
 
 const std::vector<std::u16string>& TSpellerSpanish::GermanProbeWords() {
     static const std::vector<std::u16string> words{u"Hauses", u"für", u"zwischen"};
@@ -102,6 +127,7 @@ const std::vector<std::u16string>& TSpellerSpanish::GermanProbeWords() {
 }
 
 bool TSpellerSpanish::IsReady() {
+    WaitOpened();
     if (!Engine || !Engine->EnsureOpen())
         return false;
     for (const std::u16string& word : ProbeWords)
@@ -123,6 +149,7 @@ std::size_t TSpellerSpanish::BatchSize(std::size_t segmentCount) {
 
 void TSpellerSpanish::CheckSegments(TSegments segments, std::uint8_t options,
                                     TSegmentChecks& checks) {
+    WaitOpened();
     if (Threads <= 1 || segments.size() <= kPieceSize || !Engine || !Engine->LoadLibrary()) {
         ILTSpeller::CheckSegments(segments, options, checks);
         return;
@@ -247,6 +274,7 @@ TSpellerInstallation CheckSpellerInstallation(const std::string& folder) {
 }
 
 bool TSpellerSpanish::Query(std::u16string_view text) {
+    WaitOpened();
     if (bool answer = false; Answers->Find(akQuery, text, answer))
         return answer;
     std::u16string word(text);
@@ -270,6 +298,7 @@ bool TSpellerSpanish::Known(std::u16string_view word, const std::u16string& lowe
 
 std::int32_t TSpellerSpanish::CheckSegment(const TSegmentData& segment, std::uint8_t options,
                                            std::int32_t& wordCount, const TOnWord& onWord) {
+    WaitOpened();
     wordCount = 0;
     std::int32_t result = 0;
     const std::u16string_view source = segment.Source;
@@ -339,6 +368,7 @@ std::int32_t TSpellerSpanish::CheckSegment(const TSegmentData& segment, std::uin
 }
 
 std::int32_t TSpellerSpanish::GetSuggestions(std::u16string_view word, TStringArray& suggestions) {
+    WaitOpened();
     if (!Engine) {
         suggestions.clear();
         return 0;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/UExclusionOptions.h"
@@ -28,6 +29,8 @@ public:
     // umlaut, one from the end of the word list. A damaged or truncated pair lacks one.
     static const std::vector<std::u16string>& GermanProbeWords();
 
+    // Opens the engine on a thread of its own while the host sends the run's segments.
+    void Prepare() override;
     // True when the engine library loaded, the dictionary pair opened and the probe words are
     // accepted: without that every word would count as unknown.
     bool IsReady() override;
@@ -56,6 +59,8 @@ private:
     bool Known(std::u16string_view word, const std::u16string& lowerWord);
     // Answers are kept only from an open engine: one that failed to open may open later.
     bool Remembering() const;
+    // Waits for the opening Prepare started, before anything else uses the engine.
+    void WaitOpened();
 
     std::unique_ptr<Kelvo::Lang::THunSpell> Engine;
     // Spellers of their own for the other threads of a batch, kept for later batches.
@@ -65,6 +70,7 @@ private:
     std::size_t Unchecked = 0;
     std::shared_ptr<TAnswers> Answers;
     std::vector<std::u16string> ProbeWords;
+    std::thread Opening;
 };
 
 // What a check of an installation found: the engine library and the de_DE pair in a folder.

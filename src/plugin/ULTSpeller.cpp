@@ -79,6 +79,8 @@ void TDeclareSpeller::BeginRun(std::uint32_t /*param*/) {
     if (!RunThread.compare_exchange_strong(idle, std::this_thread::get_id()) && !OnRunThread())
         return;
     Speller = CreateSpeller();
+    if (Speller)
+        Speller->Prepare();
     Segments.clear();
     const std::string configFile = GetConfigFileName();
     ReadSettingsFile(configFile, WorkingMode, Options);

@@ -311,6 +311,33 @@ TEST(SpellerSpanishMemo, RemembersNothingWhileTheEngineFailsToOpen) {
     });
 }
 
+TEST(SpellerSpanishPrepare, OpensTheEngineAheadOnceAndRetriesAFailureWhenNeeded) {
+    EngineTest::RunIsolated([] {
+        TFakeEngine fake;
+        {
+            // Opened ahead: the check finds it open, a second Prepare opens nothing more.
+            TSpellerSpanish speller = fake.Speller();
+            speller.Prepare();
+            speller.Prepare();
+            EXPECT_EQ(Check(speller, 0, u"", u"okay Nope").Reported, Words{u"Nope"});
+            EXPECT_EQ(fake.Calls("hunspell_initialize"), 1);
+        }
+        {
+            // Gone before its opening ends: it waits for it.
+            TSpellerSpanish speller = fake.Speller();
+            speller.Prepare();
+        }
+        EXPECT_EQ(fake.Calls("hunspell_initialize"), 2);
+        // An opening that fails ahead is tried again by the first check, as without Prepare.
+        fake.SetInitFailures(1);
+        TSpellerSpanish speller = fake.Speller();
+        speller.Prepare();
+        EXPECT_TRUE(speller.IsReady());
+        EXPECT_EQ(Check(speller, 0, u"", u"okay").Reported, Words{});
+        EXPECT_EQ(fake.Calls("hunspell_initialize"), 4);
+    });
+}
+
 TEST(SpellerSpanishWithoutDictionary, ReportsEveryWordAndSuggestsNothing) {
     EngineTest::TTempFolder empty;
     TSpellerSpanish speller(
