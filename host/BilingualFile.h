@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +16,15 @@ enum class TFileFormat { Xliff12, Xliff20, Tmx, Po, Tsv };
 
 const char* FormatName(TFileFormat format);
 
+// What the speller is sent for a segment when it differs from the segment's texts
+// (placeholders kept out of the check, accelerators taken out). TargetPlaces maps each unit of
+// Target, and its end, to its place in the segment's Target; empty when nothing differs.
+struct TCheckedTexts {
+    std::u16string Source;
+    std::u16string Target;
+    std::vector<std::uint32_t> TargetPlaces;
+};
+
 struct TBilingualSegment {
     std::string UnitId; // the unit's own identifier (UTF-8); empty when the format has none
     int Line = 0;       // 1-based line of the target text in the file
@@ -24,12 +34,9 @@ struct TBilingualSegment {
     std::vector<std::string> Flags{};
     // A fuzzy PO entry, or an XLIFF target whose state says it is not translated yet.
     bool Unfinished = false;
-    // What the speller is sent, when it differs from Source and Target (placeholders kept out
-    // of the check, accelerators taken out); empty otherwise. TargetPlaces maps each unit of
-    // CheckedTarget, and its end, to its place in Target; empty when nothing differs.
-    std::u16string CheckedSource{};
-    std::u16string CheckedTarget{};
-    std::vector<std::uint32_t> TargetPlaces{};
+    // Null when the speller is sent Source and Target as they are: few segments need texts
+    // of their own, and each segment of a large run stays small.
+    std::shared_ptr<const TCheckedTexts> Checked{};
 };
 
 struct TBilingualFile {

@@ -171,9 +171,7 @@ std::optional<std::size_t> SourceMarker(std::u16string_view source, char16_t mar
 } // namespace
 
 void PrepareForCheck(TBilingualSegment& segment, const TCheckTextOptions& options) {
-    segment.CheckedSource.clear();
-    segment.CheckedTarget.clear();
-    segment.TargetPlaces.clear();
+    segment.Checked.reset();
     TSyntaxes syntaxes = SyntaxesFor(segment.Flags, options.Placeholders);
     auto sourceTags = TagRanges(segment.Source), targetTags = TagRanges(segment.Target);
     TRanges sourceSpans, targetSpans;
@@ -204,24 +202,40 @@ void PrepareForCheck(TBilingualSegment& segment, const TCheckTextOptions& option
     if (!target.Changed && !source.Changed) {
         return; // "%1", "{0}": never checked as they stand
     }
-    segment.CheckedSource = std::move(source.Text);
-    segment.CheckedTarget = std::move(target.Text);
-    segment.TargetPlaces = std::move(target.Places);
+    segment.Checked = std::make_shared<const TCheckedTexts>(
+        TCheckedTexts{std::move(source.Text), std::move(target.Text), std::move(target.Places)});
 }
 
+namespace {
+
+// The segment's own texts of the speller; null when it is sent the texts as they are.
+const TCheckedTexts* OwnTexts(const TBilingualSegment& segment) {
+    return segment.Checked && !segment.Checked->Target.empty() ? segment.Checked.get() : nullptr;
+}
+
+} // namespace
+
 const std::u16string& CheckedSource(const TBilingualSegment& segment) {
-    return segment.CheckedTarget.empty() ? segment.Source : segment.CheckedSource;
+    const TCheckedTexts* own = OwnTexts(segment);
+    return own ? own->Source : segment.Source;
 }
 
 const std::u16string& CheckedTarget(const TBilingualSegment& segment) {
-    return segment.CheckedTarget.empty() ? segment.Target : segment.CheckedTarget;
+    const TCheckedTexts* own = OwnTexts(segment);
+    return own ? own->Target : segment.Target;
+}
+
+const std::vector<std::uint32_t>& TargetPlaces(const TBilingualSegment& segment) {
+    static const std::vector<std::uint32_t> none;
+    return segment.Checked ? segment.Checked->TargetPlaces : none;
 }
 
 std::size_t TargetPlace(const TBilingualSegment& segment, std::size_t checkedPlace) {
-    if (segment.TargetPlaces.empty()) {
+    const std::vector<std::uint32_t>& places = TargetPlaces(segment);
+    if (places.empty()) {
         return checkedPlace;
     }
-    return segment.TargetPlaces[std::min(checkedPlace, segment.TargetPlaces.size() - 1)];
+    return places[std::min(checkedPlace, places.size() - 1)];
 }
 
 } // namespace Lintor::Host

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,16 @@ struct TCheckTextOptions {
     std::u16string Accelerators{DefaultAccelerators}; // empty: none
 };
 
-// Sets the segment's CheckedSource, CheckedTarget and TargetPlaces.
+// Sets the segment's Checked texts.
 void PrepareForCheck(TBilingualSegment& segment, const TCheckTextOptions& options);
 
 // What the speller is sent.
 const std::u16string& CheckedSource(const TBilingualSegment& segment);
 const std::u16string& CheckedTarget(const TBilingualSegment& segment);
+
+// Where each unit of CheckedTarget, and its end, stands in Target; empty when every place
+// stays where it is.
+const std::vector<std::uint32_t>& TargetPlaces(const TBilingualSegment& segment);
 
 // The place in Target of a place (or the end of a range) in CheckedTarget.
 std::size_t TargetPlace(const TBilingualSegment& segment, std::size_t checkedPlace);

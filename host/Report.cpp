@@ -347,11 +347,11 @@ private:
         if (place) {
             view.Marks.emplace_back(place->first - start, place->second);
             view.Spelling = std::u16string_view(target).substr(place->first, place->second);
-            if (const auto& places = Table[row].Segment->TargetPlaces; !places.empty()) {
+            if (const auto& places = TargetPlaces(*Table[row].Segment); !places.empty()) {
                 // Without the accelerator marker, as the speller saw it.
                 auto from = std::lower_bound(places.begin(), places.end(), place->first);
                 auto to = std::lower_bound(from, places.end(), place->first + place->second);
-                view.Spelling = std::u16string_view(Table[row].Segment->CheckedTarget)
+                view.Spelling = std::u16string_view(Table[row].Segment->Checked->Target)
                                     .substr(static_cast<std::size_t>(from - places.begin()),
                                             static_cast<std::size_t>(to - from));
             }

@@ -208,9 +208,9 @@ TEST(CheckText, PlaceholdersReachTheSpellerAsTheyReadButAreNeverChecked) {
         PrepareForCheck(segment, {});
         EXPECT_EQ(Sent(segment), test.Sent) << Utf16ToUtf8(test.Target);
         // Every unit the speller gets has its place in the target, in order.
-        ASSERT_EQ(segment.TargetPlaces.size(), CheckedTarget(segment).size() + 1);
-        EXPECT_TRUE(std::is_sorted(segment.TargetPlaces.begin(), segment.TargetPlaces.end()));
-        EXPECT_EQ(segment.TargetPlaces.back(), segment.Target.size());
+        ASSERT_EQ(TargetPlaces(segment).size(), CheckedTarget(segment).size() + 1);
+        EXPECT_TRUE(std::is_sorted(TargetPlaces(segment).begin(), TargetPlaces(segment).end()));
+        EXPECT_EQ(TargetPlaces(segment).back(), segment.Target.size());
     }
 
     // Already never checked as they stand: nothing changes, nothing is copied.
