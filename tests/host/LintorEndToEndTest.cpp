@@ -537,7 +537,12 @@ TEST_F(LintorEndToEndTest, PlaceholdersByFormatFlagsAreNeverReportedButTheirNeig
         EXPECT_EQ(run.Out.find("\"word\": \"" + std::string(piece) + "\""), std::string::npos)
             << piece;
     }
-    EXPECT_NE(run.Out.find("\"words\": 2, \"instances\": 2,"), std::string::npos);
+    // A misspelling glued to a placeholder: its own word, marked and spelt as the file has it.
+    EXPECT_NE(run.Out.find("{\"word\": \"Numer\", \"spellings\": [\"Numer\"]"), std::string::npos)
+        << run.Out;
+    EXPECT_NE(run.Out.find("\"target\": \"%sNumer\", \"marks\": [[2, 5]]"), std::string::npos)
+        << run.Out;
+    EXPECT_NE(run.Out.find("\"words\": 3, \"instances\": 3,"), std::string::npos);
 
     auto none = Lintor("check --batch --format csv --placeholders none --no-skip-source-words '" +
                        Data("formats.po") + "'");
