@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,5 +21,15 @@ struct TInputList {
 // name matches one of the globs (case ignored).
 TInputList ExpandInputs(const std::vector<std::string>& operands,
                         const std::vector<std::string>& includes);
+
+// The threads files are read and prepared on, this one included: each file costs its bytes
+// while it is read, so only a few at once.
+inline constexpr std::size_t FileThreads = 4;
+
+// Calls work(i) once for each i below count, on up to threads threads side by side, this one
+// included; returns when every call has returned. An exception a call lets out reaches the
+// caller once all are done, the one of the lowest i first.
+void ForEachFile(std::size_t count, std::size_t threads,
+                 const std::function<void(std::size_t)>& work);
 
 } // namespace Lintor::Host

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -590,13 +591,29 @@ private:
         for (const auto& error : inputs.Errors) {
             Console.Err << "lintor: " << error << "\n";
         }
-        Files.reserve(inputs.Files.size());
         Summary.Failed = inputs.Errors.size();
-        for (const auto& path : inputs.Files) {
+        // Read side by side; named in the order of the files.
+        std::vector<std::optional<TBilingualFile>> read(inputs.Files.size());
+        std::vector<std::string> readErrors(inputs.Files.size());
+        std::vector<std::exception_ptr> fatal(inputs.Files.size());
+        ForEachFile(inputs.Files.size(), FileThreads, [&](std::size_t i) {
             try {
-                Files.push_back(ReadInputFile(path, Console.In, Parsed.MaxSize));
+                read[i] = ReadInputFile(inputs.Files[i], Console.In, Parsed.MaxSize);
             } catch (const TReadError& error) {
-                Console.Err << "lintor: " << error.what() << "\n";
+                readErrors[i] = error.what();
+            } catch (...) {
+                fatal[i] = std::current_exception(); // ends the check where it came
+            }
+        });
+        Files.reserve(inputs.Files.size());
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            if (fatal[i]) {
+                std::rethrow_exception(fatal[i]);
+            }
+            if (read[i]) {
+                Files.push_back(std::move(*read[i]));
+            } else {
+                Console.Err << "lintor: " << readErrors[i] << "\n";
                 ++Summary.Failed;
             }
         }
@@ -619,15 +636,20 @@ private:
     }
 
     void PrepareSegments() {
-        for (auto& file : Files) {
+        std::vector<std::size_t> unfinished(Files.size());
+        ForEachFile(Files.size(), FileThreads, [&](std::size_t i) {
+            auto& file = Files[i];
             if (Parsed.SkipFuzzy) {
-                Summary.Unfinished += static_cast<std::size_t>(std::erase_if(
+                unfinished[i] = static_cast<std::size_t>(std::erase_if(
                     file.Segments, [](const auto& segment) { return segment.Unfinished; }));
             }
             for (auto& segment : file.Segments) {
                 PrepareForCheck(segment, Parsed.CheckText);
             }
-            Summary.Skipped += file.Skipped;
+        });
+        for (std::size_t i = 0; i < Files.size(); ++i) {
+            Summary.Unfinished += unfinished[i];
+            Summary.Skipped += Files[i].Skipped;
         }
         Summary.Files = Files.size();
         for (const auto& file : Files) {

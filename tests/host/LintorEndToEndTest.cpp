@@ -319,6 +319,44 @@ TEST_F(LintorEndToEndTest, MisspellingsModeWithRememberedWordsReportsOnlyThemAnd
     EXPECT_NE(Lintor("settings").Out.find("Working mode:  1"), std::string::npos);
 }
 
+// Files read side by side give what one after the other would: errors in the order of the
+// files, instances in the order of the files and their segments.
+TEST_F(LintorEndToEndTest, ManyFilesAreReportedAndNamedInTheirOrder) {
+    FalseAlarmsMode();
+    fs::create_directories(Folder / "many");
+    std::vector<std::string> operands;
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".tsv";
+        std::ofstream file(Folder / "many" / name, std::ios::binary);
+        if (i % 3 == 1) {
+            file << "no tab here\n";
+        } else {
+            file << "The document\tDas Dokumnet " << i << "\nThe file\tDie Dattei\n";
+        }
+        operands.push_back("many/" + name);
+    }
+    std::string command = "check --batch --format csv";
+    for (auto it = operands.rbegin(); it != operands.rend(); ++it) {
+        command += " " + *it; // operands in their own order, not the folder's
+    }
+    auto run = Lintor(command);
+    EXPECT_EQ(run.Status, 2) << run.Err;
+    auto lines = Lines(run.Err);
+    ASSERT_EQ(lines.size(), 3u) << run.Err;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        EXPECT_NE(lines[k].find("f" + std::to_string(7 - 3 * k) + ".tsv"), std::string::npos)
+            << lines[k];
+    }
+    std::vector<TInstance> expected;
+    for (const char* word : {"Dattei", "Dokumnet"}) {
+        for (int i : {8, 6, 5, 3, 2, 0}) {
+            expected.push_back({word, "6", "f" + std::to_string(i) + ".tsv", "",
+                                std::string(word) == "Dattei" ? "2" : "1"});
+        }
+    }
+    ExpectInstances(run.Out, expected);
+}
+
 // A folder is walked for the formats lintor reads; a file that cannot be read is named and
 // the others are still reported.
 TEST_F(LintorEndToEndTest, FolderWithABrokenFileReportsTheGoodOnesAndExitsTwo) {
