@@ -131,9 +131,10 @@ public:
 
     virtual ~ILTSpeller() = default;
 
-    // Called when a run begins, before its segments arrive: a speller may start its slow
-    // preparations (a dictionary to read) here, to have them done by the time it checks.
-    virtual void Prepare() {}
+    // Called when a run begins (0) and after each segment that arrives, with the number of
+    // segments so far: a speller may start its slow preparations (dictionaries to read) here,
+    // to have them done by the time it checks.
+    virtual void Prepare(std::size_t /*segmentCount*/) {}
     virtual bool IsReady() = 0;
     // Checks the segment's target text; calls OnWord for every reported word in text order,
     // sets WordCount to the words that took part, returns the number reported.

@@ -98,7 +98,25 @@ TSpellerSpanish::~TSpellerSpanish() {
     WaitOpened();
 }
 
-void TSpellerSpanish::Prepare() {
+void TSpellerSpanish::Prepare(std::size_t segmentCount) {
+    // The threads a run checks on change only every kSegmentsPerThread segments.
+    if (segmentCount % kSegmentsPerThread != 0)
+        return;
+    if (segmentCount == 0) {
+        OpenAhead();
+        return;
+    }
+    // Each further thread's engine opens while the rest of the segments arrive.
+    if (!Engine || !Engine->LoadLibrary())
+        return;
+    while (Helpers.size() + 1 < ThreadsFor(segmentCount)) {
+        Helpers.push_back(
+            std::unique_ptr<TSpellerSpanish>(new TSpellerSpanish(Engine->NewInstance(), Answers)));
+        Helpers.back()->OpenAhead();
+    }
+}
+
+void TSpellerSpanish::OpenAhead() {
     // The library is loaded here and not on the thread: loading takes the dynamic loader's
     // lock, which a module being unloaded holds while its speller waits for the thread.
     if (!Engine || Opening.joinable() || Engine->IsOpen() || !Engine->LoadLibrary())
@@ -189,6 +207,7 @@ void TSpellerSpanish::CheckSegments(TSegments segments, std::uint8_t options,
                 threads.emplace_back([&, h] {
                     try {
                         TSpellerSpanish& helper = *Helpers[h];
+                        helper.WaitOpened();
                         if (helper.Engine->EnsureOpen()) {
                             engineState.wait(esOpening);
                             if (engineState.load() == esOpen)

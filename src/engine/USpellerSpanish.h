@@ -29,8 +29,9 @@ public:
     // umlaut, one from the end of the word list. A damaged or truncated pair lacks one.
     static const std::vector<std::u16string>& GermanProbeWords();
 
-    // Opens the engine on a thread of its own while the host sends the run's segments.
-    void Prepare() override;
+    // Opens the engine, and those of the further threads the segments so far call for, each
+    // on a thread of its own while the host sends the run's segments.
+    void Prepare(std::size_t segmentCount) override;
     // True when the engine library loaded, the dictionary pair opened and the probe words are
     // accepted: without that every word would count as unknown.
     bool IsReady() override;
@@ -59,7 +60,9 @@ private:
     bool Known(std::u16string_view word, const std::u16string& lowerWord);
     // Answers are kept only from an open engine: one that failed to open may open later.
     bool Remembering() const;
-    // Waits for the opening Prepare started, before anything else uses the engine.
+    // Starts opening the engine on a thread of its own.
+    void OpenAhead();
+    // Waits for the opening OpenAhead started, before anything else uses the engine.
     void WaitOpened();
 
     std::unique_ptr<Kelvo::Lang::THunSpell> Engine;

@@ -80,7 +80,7 @@ void TDeclareSpeller::BeginRun(std::uint32_t /*param*/) {
         return;
     Speller = CreateSpeller();
     if (Speller)
-        Speller->Prepare();
+        Speller->Prepare(0);
     Segments.clear();
     const std::string configFile = GetConfigFileName();
     ReadSettingsFile(configFile, WorkingMode, Options);
@@ -106,6 +106,8 @@ std::int32_t TDeclareSpeller::AddSegment(const char* sourceA, const char* target
         return 0;
     Segments.push_back(
         std::make_unique<TSegmentData>(sourceA, targetA, sourceW, targetW, segmentId));
+    if (Speller)
+        Speller->Prepare(Segments.size());
     if (ProgressDialog)
         ProgressDialog->SegmentReceived();
     return 0;

@@ -228,31 +228,38 @@ TEST(SpellerSpanishBatches, GiveTheResultsOfOneCheckAfterTheOther) {
                                         "de_DE", empty.Path().string()));
         };
         TSpellerSpanish serial = speller();
-        TSpellerSpanish batched = speller();
-        EXPECT_EQ(batched.BatchSize(segments.size()) > 1,
-                  TSpellerSpanish::ThreadsFor(segments.size()) > 1);
-        for (const std::uint8_t option : options) {
-            SCOPED_TRACE(std::to_string(option) + (withDictionary ? "" : ", no dictionary"));
-            Lintor::TSegmentChecks checks;
-            batched.CheckSegments(segments, option, checks);
-            ASSERT_EQ(checks.Segments.size(), segments.size());
-            std::size_t nextWord = 0;
-            for (std::size_t i = 0; i < segments.size(); ++i) {
-                const Lintor::TSegmentChecks::TCheck& check = checks.Segments[i];
-                if (!segments[i]) {
-                    EXPECT_EQ(check.Words, 0u);
-                    continue;
+        // As the run does: prepared as the segments arrive, the further engines opened ahead.
+        TSpellerSpanish prepared = speller();
+        for (std::size_t n = 0; n <= segments.size(); ++n)
+            prepared.Prepare(n);
+        TSpellerSpanish unprepared = speller();
+        for (const std::uint8_t option : options)
+            for (TSpellerSpanish* run : {&prepared, &unprepared}) {
+                TSpellerSpanish& batched = *run;
+                EXPECT_EQ(batched.BatchSize(segments.size()) > 1,
+                          TSpellerSpanish::ThreadsFor(segments.size()) > 1);
+                SCOPED_TRACE(std::to_string(option) + (withDictionary ? "" : ", no dictionary") +
+                             (run == &prepared ? ", prepared" : ""));
+                Lintor::TSegmentChecks checks;
+                batched.CheckSegments(segments, option, checks);
+                ASSERT_EQ(checks.Segments.size(), segments.size());
+                std::size_t nextWord = 0;
+                for (std::size_t i = 0; i < segments.size(); ++i) {
+                    const Lintor::TSegmentChecks::TCheck& check = checks.Segments[i];
+                    if (!segments[i]) {
+                        EXPECT_EQ(check.Words, 0u);
+                        continue;
+                    }
+                    TCheck expected = Check(serial, option, std::u16string(segments[i]->Source),
+                                            std::u16string(segments[i]->Target));
+                    ASSERT_EQ(check.Words, expected.Reported.size()) << i;
+                    EXPECT_EQ(check.Result, expected.Result) << i;
+                    EXPECT_EQ(check.WordCount, expected.WordCount) << i;
+                    for (const std::u16string& word : expected.Reported)
+                        EXPECT_EQ(checks.Words[nextWord++], word) << i;
                 }
-                TCheck expected = Check(serial, option, std::u16string(segments[i]->Source),
-                                        std::u16string(segments[i]->Target));
-                ASSERT_EQ(check.Words, expected.Reported.size()) << i;
-                EXPECT_EQ(check.Result, expected.Result) << i;
-                EXPECT_EQ(check.WordCount, expected.WordCount) << i;
-                for (const std::u16string& word : expected.Reported)
-                    EXPECT_EQ(checks.Words[nextWord++], word) << i;
+                EXPECT_EQ(nextWord, checks.Words.size());
             }
-            EXPECT_EQ(nextWord, checks.Words.size());
-        }
     }
 }
 
@@ -317,21 +324,21 @@ TEST(SpellerSpanishPrepare, OpensTheEngineAheadOnceAndRetriesAFailureWhenNeeded)
         {
             // Opened ahead: the check finds it open, a second Prepare opens nothing more.
             TSpellerSpanish speller = fake.Speller();
-            speller.Prepare();
-            speller.Prepare();
+            speller.Prepare(0);
+            speller.Prepare(0);
             EXPECT_EQ(Check(speller, 0, u"", u"okay Nope").Reported, Words{u"Nope"});
             EXPECT_EQ(fake.Calls("hunspell_initialize"), 1);
         }
         {
             // Gone before its opening ends: it waits for it.
             TSpellerSpanish speller = fake.Speller();
-            speller.Prepare();
+            speller.Prepare(0);
         }
         EXPECT_EQ(fake.Calls("hunspell_initialize"), 2);
         // An opening that fails ahead is tried again by the first check, as without Prepare.
         fake.SetInitFailures(1);
         TSpellerSpanish speller = fake.Speller();
-        speller.Prepare();
+        speller.Prepare(0);
         EXPECT_TRUE(speller.IsReady());
         EXPECT_EQ(Check(speller, 0, u"", u"okay").Reported, Words{});
         EXPECT_EQ(fake.Calls("hunspell_initialize"), 4);
