@@ -98,8 +98,10 @@ void SplitFinalPunctuation(TKelWordList& list, std::u16string_view text) {
     }
 }
 
-// Words of punctuation alone become punctuation, words of symbols alone operators.
-void MarkPunctuationAndSymbols(TKelWordList& list, std::u16string_view text) {
+// Words of punctuation alone become punctuation, words of symbols alone operators. Returns
+// whether a full stop is among the tokens then, without which the later steps find nothing.
+bool MarkPunctuationAndSymbols(TKelWordList& list, std::u16string_view text) {
+    bool fullStop = false;
     for (TKelWord& w : list.Words) {
         if (w.Kind == wkWord && w.Flags == wfPunctuation) {
             w.Kind = wkPunctuation;
@@ -108,7 +110,9 @@ void MarkPunctuationAndSymbols(TKelWordList& list, std::u16string_view text) {
             w.Kind = wkOperator;
             list.Classify(w, text);
         }
+        fullStop = fullStop || IsFullStop(w, text);
     }
+    return fullStop;
 }
 
 // The tokens as the abbreviation rule sees them while it walks down the list: full stops
@@ -1238,9 +1242,10 @@ void TKelWordList::PostProcess(std::u16string_view text) {
         return;
     }
     SplitFinalPunctuation(*this, text);
-    MarkPunctuationAndSymbols(*this, text);
-    JoinAbbreviations(*this, text);
-    MarkSentenceBreaks(*this, text);
+    if (MarkPunctuationAndSymbols(*this, text)) {
+        JoinAbbreviations(*this, text);
+        MarkSentenceBreaks(*this, text);
+    }
 }
 
 const char* KindName(std::uint8_t kind) {
