@@ -639,14 +639,10 @@ private:
 // which "\n", "\r" and "\t" escapes are blanks, so that positions stay those of the text.
 std::u16string_view WorkingText(std::u16string_view source, TKelWordOptions options,
                                 std::u16string& work) {
-    // One walk finds the first NUL and whether an escape can come before it.
-    std::size_t length = 0;
-    bool backslash = false;
-    for (; length < source.size() && source[length] != u'\0'; ++length) {
-        backslash = backslash || source[length] == u'\\';
-    }
-    std::u16string_view scan = source.substr(0, length);
-    if ((options & woReplaceEscapes) && backslash) {
+    std::u16string_view scan =
+        source.substr(0, static_cast<std::size_t>(std::find(source.begin(), source.end(), u'\0') -
+                                                  source.begin()));
+    if ((options & woReplaceEscapes) && std::find(scan.begin(), scan.end(), u'\\') != scan.end()) {
         work.assign(scan);
         for (std::size_t i = 0; i < work.size(); ++i) {
             if (work[i] == u'\\' && i + 1 < work.size() &&

@@ -50,11 +50,32 @@ const std::array<std::uint32_t, 0x10000> CharInfoTable = [] {
         }
         table[u] = info;
     }
-    for (const TMapping& m : OperatorTable) {
-        table[m.Text[0]] |= ciOperatorStart;
+    // An operator start holds the index of the first entry it begins, plus one.
+    for (std::size_t i = OperatorTable.size(); i-- > 0;) {
+        const char16_t c = OperatorTable[i].Text[0];
+        table[c] = (table[c] & ~ciOperatorStart) | static_cast<std::uint32_t>(i + 1)
+                                                       << kOperatorShift;
     }
     return table;
 }();
+
+namespace {
+
+// For each entry of the operator table, the next entry with the same first character, or
+// the table's size.
+const std::array<std::uint8_t, 24> OperatorNextSameStart = [] {
+    std::array<std::uint8_t, 24> next{};
+    for (std::size_t i = 0; i < OperatorTable.size(); ++i) {
+        std::size_t j = i + 1;
+        while (j < OperatorTable.size() && OperatorTable[j].Text[0] != OperatorTable[i].Text[0]) {
+            ++j;
+        }
+        next[i] = static_cast<std::uint8_t>(j);
+    }
+    return next;
+}();
+
+} // namespace
 
 std::uint16_t OperatorCode(std::u16string_view text) {
     for (const TMapping& m : OperatorTable) {
@@ -302,10 +323,8 @@ bool TRecogniser::Contains(char16_t c) const {
         return FText.find(c) != FText.npos;
     }
     if (!FContainsKnown) {
-        for (const char16_t d : FText) {
-            FHasColon = FHasColon || d == u':';
-            FHasAt = FHasAt || d == u'@';
-        }
+        FHasColon = std::find(FText.begin(), FText.end(), u':') != FText.end();
+        FHasAt = std::find(FText.begin(), FText.end(), u'@') != FText.end();
         FContainsKnown = true;
     }
     return c == u':' ? FHasColon : FHasAt;
@@ -772,11 +791,13 @@ std::int32_t TRecogniser::ReadOperator(std::int32_t first, std::int32_t last,
     }
     // Most characters begin no operator.
     const char16_t c = FText[static_cast<std::size_t>(first)];
-    if (!(CharInfo(c) & ciOperatorStart)) {
+    const std::uint32_t start = (CharInfo(c) & ciOperatorStart) >> kOperatorShift;
+    if (start == 0) {
         return first;
     }
-    for (const TMapping& m : OperatorTable) {
-        if (m.Text[0] == c && StartsWith(FText, first, last, m.Text)) {
+    for (std::size_t i = start - 1; i < OperatorTable.size(); i = OperatorNextSameStart[i]) {
+        const TMapping& m = OperatorTable[i];
+        if (StartsWith(FText, first, last, m.Text)) {
             code = static_cast<std::uint16_t>(m.Code);
             return first + static_cast<std::int32_t>(m.Text.size());
         }

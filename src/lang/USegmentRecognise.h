@@ -24,8 +24,10 @@ enum TCharInfo : std::uint32_t {
     ciLetter = 1u << 19,
     ciLetterOrDigit = 1u << 20,
     ciPunctuation = 1u << 21,
-    ciOperatorStart = 1u << 22,
+    // The operator table's first entry that the unit begins, plus one; 0 for none.
+    ciOperatorStart = 31u << 22,
 };
+constexpr int kOperatorShift = 22;
 extern const std::array<std::uint32_t, 0x10000> CharInfoTable;
 inline std::uint32_t CharInfo(char16_t c) {
     return CharInfoTable[c];
@@ -57,29 +59,34 @@ class TWordBits {
 public:
     void Add(char16_t c) {
         const std::uint32_t info = CharInfo(c);
-        auto bit = static_cast<std::uint16_t>(info & ciWordBits);
-        if (bit == wfInitialUpper && !FEmpty) {
-            bit = wfInnerUpper;
+        FAll &= info;
+        if (FEmpty) {
+            FFirst = info;
+            FEmpty = false;
+        } else {
+            FRest |= info;
         }
-        FFlags |= bit;
-        FAnyHex = FAnyHex || (info & ciHex);
-        FAllHex = FAllHex && (info & ciHex);
-        FAllDigits = FAllDigits && bit == wfDigit;
-        FEmpty = false;
     }
     std::uint16_t Flags() const {
-        // A run of ASCII digits alone is no hex word.
-        if (FAllHex && FAnyHex && !FAllDigits) {
-            return FFlags | wfAllHex | wfHex;
+        if (FEmpty) {
+            return 0;
         }
-        return FFlags;
+        // An uppercase letter behind the first character is an inner one.
+        const auto rest = static_cast<std::uint16_t>(FRest & ciWordBits);
+        const auto inner = static_cast<std::uint16_t>((rest & wfInitialUpper) << 1);
+        auto flags =
+            static_cast<std::uint16_t>((FFirst & ciWordBits) | (rest & ~wfInitialUpper) | inner);
+        // Hex digits alone make a hex word, unless they are all ASCII digits.
+        if ((FAll & ciHex) && (FAll & ciWordBits) != wfDigit) {
+            flags |= wfAllHex | wfHex;
+        }
+        return flags;
     }
 
 private:
-    std::uint16_t FFlags = 0;
-    bool FAnyHex = false;
-    bool FAllHex = true;
-    bool FAllDigits = true;
+    std::uint32_t FFirst = 0;
+    std::uint32_t FRest = 0;
+    std::uint32_t FAll = ~std::uint32_t{0};
     bool FEmpty = true;
 };
 
