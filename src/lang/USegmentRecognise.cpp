@@ -618,89 +618,100 @@ std::int32_t TRecogniser::ReadSectionNumber(std::int32_t first, std::int32_t las
 }
 
 std::int32_t TRecogniser::ReadUri(std::int32_t first, std::int32_t last, bool requireScheme) const {
-    auto at = [&](std::int32_t i) { return FText[static_cast<std::size_t>(i)]; };
-    std::int32_t p = first;
-    if (p >= last) {
+    if (first >= last) {
         return first;
     }
+    std::int32_t p = first;
+    bool authority = !requireScheme;
     if (requireScheme) {
-        if (!IsAsciiLetter(at(p))) {
+        p = ReadScheme(first, last);
+        if (p < 0) {
             return first;
         }
-        const std::int32_t q = RunEnd(csScheme, p + 1, last);
-        if (q >= last || at(q) != u':') {
-            return first;
+        if (last - p >= 2 && At(p) == u'/' && At(p + 1) == u'/') {
+            authority = true;
+            p += 2;
+        }
+    }
+    p = authority ? ReadAuthority(p, last) : ReadPathOnly(p, last);
+    return p < 0 ? first : ReadQueryAndFragment(p, last);
+}
+
+std::int32_t TRecogniser::ReadScheme(std::int32_t p, std::int32_t last) const {
+    if (!IsAsciiLetter(At(p))) {
+        return -1;
+    }
+    const std::int32_t q = RunEnd(csScheme, p + 1, last);
+    return q < last && At(q) == u':' ? q + 1 : -1;
+}
+
+std::int32_t TRecogniser::ReadAuthority(std::int32_t p, std::int32_t last) const {
+    if (p >= last || At(p) != u'[') {
+        const std::int32_t q = RunEnd(csUserColon, p, last);
+        if (q < last && At(q) == u'@') {
+            p = q + 1;
+        }
+    }
+    if (p < last && At(p) == u'[') {
+        const std::int32_t q = RunEnd(csHexColon, p + 1, last);
+        if (q >= last || At(q) != u']' || q == p + 1) {
+            return -1;
         }
         p = q + 1;
-    }
-    bool authority = !requireScheme;
-    if (requireScheme && last - p >= 2 && at(p) == u'/' && at(p + 1) == u'/') {
-        authority = true;
-        p += 2;
-    }
-    if (authority) {
-        if (p >= last || at(p) != u'[') {
-            const std::int32_t q = RunEnd(csUserColon, p, last);
-            if (q < last && at(q) == u'@') {
-                p = q + 1;
-            }
-        }
-        if (p < last && at(p) == u'[') {
-            const std::int32_t q = RunEnd(csHexColon, p + 1, last);
-            if (q >= last || at(q) != u']' || q == p + 1) {
-                return first;
-            }
-            p = q + 1;
-        } else {
-            const std::int32_t q = RunEnd(csUser, p, last);
-            if (q == p) {
-                return first;
-            }
-            p = q;
-        }
-        if (p < last && at(p) == u':') {
-            if (p + 1 >= last || !IsAsciiDigit(at(p + 1))) {
-                return first;
-            }
-            p = RunEnd(csDigit, p + 1, last);
-        }
-        if (p < last) {
-            if (last - p == 1) {
-                if (at(p) != u'/') {
-                    return first;
-                }
-                p = last;
-            } else {
-                if (at(p) != u'/' || at(p + 1) == u'/') {
-                    return first;
-                }
-                while (p < last && at(p) == u'/') {
-                    const std::int32_t q = RunEnd(csPath, p + 1, last);
-                    if (q == p + 1 && q < last) {
-                        return first;
-                    }
-                    p = q;
-                }
-            }
-        }
     } else {
-        const std::int32_t pathStart = p;
-        do {
-            if (p < last && at(p) == u'/') {
-                ++p;
-            }
-            p = RunEnd(csPath, p, last);
-        } while (p < last && at(p) == u'/');
-        if (p == pathStart) {
-            return first;
+        const std::int32_t q = RunEnd(csUser, p, last);
+        if (q == p) {
+            return -1;
         }
+        p = q;
     }
+    if (p < last && At(p) == u':') {
+        if (p + 1 >= last || !IsAsciiDigit(At(p + 1))) {
+            return -1;
+        }
+        p = RunEnd(csDigit, p + 1, last);
+    }
+    return ReadAuthorityPath(p, last);
+}
+
+std::int32_t TRecogniser::ReadAuthorityPath(std::int32_t p, std::int32_t last) const {
+    if (p >= last) {
+        return p;
+    }
+    if (last - p == 1) {
+        return At(p) == u'/' ? last : -1;
+    }
+    if (At(p) != u'/' || At(p + 1) == u'/') {
+        return -1;
+    }
+    while (p < last && At(p) == u'/') {
+        const std::int32_t q = RunEnd(csPath, p + 1, last);
+        if (q == p + 1 && q < last) {
+            return -1;
+        }
+        p = q;
+    }
+    return p;
+}
+
+std::int32_t TRecogniser::ReadPathOnly(std::int32_t p, std::int32_t last) const {
+    const std::int32_t pathStart = p;
+    do {
+        if (p < last && At(p) == u'/') {
+            ++p;
+        }
+        p = RunEnd(csPath, p, last);
+    } while (p < last && At(p) == u'/');
+    return p == pathStart ? -1 : p;
+}
+
+std::int32_t TRecogniser::ReadQueryAndFragment(std::int32_t p, std::int32_t last) const {
     std::int32_t e = p;
-    if (p < last && at(p) == u'?') {
+    if (p < last && At(p) == u'?') {
         p = RunEnd(csQuery, p + 1, last);
         e = p;
     }
-    if (p < last && at(p) == u'#') {
+    if (p < last && At(p) == u'#') {
         p = RunEnd(csQuery, p + 1, last);
         e = p;
     }

@@ -148,6 +148,15 @@ public:
 private:
     struct TTables;
 
+    char16_t At(std::int32_t i) const { return FText[static_cast<std::size_t>(i)]; }
+    // The parts of an address; each returns the position after it, or -1 when it is not
+    // there.
+    std::int32_t ReadScheme(std::int32_t p, std::int32_t last) const;
+    std::int32_t ReadAuthority(std::int32_t p, std::int32_t last) const;
+    std::int32_t ReadAuthorityPath(std::int32_t p, std::int32_t last) const;
+    std::int32_t ReadPathOnly(std::int32_t p, std::int32_t last) const;
+    // Never fails: the position after an optional query and fragment.
+    std::int32_t ReadQueryAndFragment(std::int32_t p, std::int32_t last) const;
     std::int32_t FirstOf(char16_t c, std::int32_t p, std::int32_t last) const;
     std::int32_t FirstAtOrDot(std::int32_t p, std::int32_t last) const;
     std::int32_t RecogniseUncached(std::int32_t first, std::int32_t last, TKelWordKind& kind,
