@@ -1,7 +1,11 @@
 // The engine wrapper over the real engine library: the German dictionary next to the
 // module, and small fixture dictionaries in ISO 8859-1 and UTF-8.
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +143,34 @@ TEST(EngineLibrary, EntryPointsOverTheRealEngine) {
     EXPECT_EQ(engine.Suggest(nullptr, "Haus", &list), 0);
     EXPECT_STREQ(engine.GetDicEncoding(nullptr), "");
     engine.Uninitialize(nullptr);
+}
+
+// Checkers made and destroyed on several threads at once, in rounds that start with none: the
+// engine's shared character table must be made once and freed once, never under a checker.
+TEST(EngineLibrary, CheckersMadeAndDestroyedOnManyThreadsAtOnce) {
+    ASSERT_TRUE(Lintor::LoadEngineLibrary(""));
+    const Lintor::TEngineEntryPoints& engine = Lintor::EngineEntryPoints();
+    // The German dictionary: the table is made while a long file is read, as in a check run.
+    const std::string aff = EngineTest::BinFolder() + "de_DE.aff";
+    const std::string dic = EngineTest::BinFolder() + "de_DE.dic";
+    constexpr int threadCount = 8;
+    std::barrier round(threadCount);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 3; ++i) {
+                round.arrive_and_wait();
+                void* handle = engine.Initialize(aff.c_str(), dic.c_str());
+                if (!handle || engine.Spell(handle, "Haus") == 0 || engine.Spell(handle, "Hauss"))
+                    ++failures;
+                round.arrive_and_wait();
+                engine.Uninitialize(handle);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, 0);
 }
 
 } // namespace

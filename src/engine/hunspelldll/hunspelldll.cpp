@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include <hunspell/hunspell.h>
@@ -29,6 +30,14 @@ bool IsReadable(const char* path) {
     return true;
 }
 
+// The engine shares one character table among all its UTF-8 checkers and counts its users
+// without a lock as each checker is made and destroyed; done at once on two threads, a table is
+// lost or freed while a checker still reads it. Making and destroying checkers take turns.
+std::mutex& LifetimeLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 void ClearList(char*** list) {
     if (list)
         *list = nullptr;
@@ -42,12 +51,15 @@ void* hunspell_initialize(const char* affPath, const char* dicPath) {
     // The engine itself would open an unreadable pair as an empty checker, and block on a FIFO.
     if (!IsReadable(affPath) || !IsReadable(dicPath))
         return nullptr;
+    const std::lock_guard<std::mutex> turn(LifetimeLock());
     return Hunspell_create(affPath, dicPath);
 }
 
 void hunspell_uninitialize(void* handle) {
-    if (handle)
-        Hunspell_destroy(Checker(handle));
+    if (!handle)
+        return;
+    const std::lock_guard<std::mutex> turn(LifetimeLock());
+    Hunspell_destroy(Checker(handle));
 }
 
 int32_t hunspell_spell(void* handle, const char* word) {
