@@ -9,19 +9,32 @@
 namespace Lintor {
 namespace {
 
-std::u16string SegmentText(const char* textA, const char16_t* textW) {
-    if (textW)
-        return std::u16string(textW);
-    if (textA)
-        return Platform::AnsiToUtf16(textA);
-    return {};
-}
+// A text as the host sent it: the UTF-16 text as it stands, without a copy, else the 8-bit
+// text converted; only held while the segment copies it.
+class TSentText {
+public:
+    TSentText(const char* textA, const char16_t* textW) {
+        if (textW) {
+            View = textW;
+        } else if (textA) {
+            Converted = Platform::AnsiToUtf16(textA);
+            View = Converted;
+        }
+    }
+    TSentText(const TSentText&) = delete;
+    TSentText& operator=(const TSentText&) = delete;
+
+    std::u16string_view View;
+
+private:
+    std::u16string Converted;
+};
 
 } // namespace
 
 TSegmentData::TSegmentData(const char* sourceA, const char* targetA, const char16_t* sourceW,
                            const char16_t* targetW, std::int32_t segmentId)
-    : TSegmentData(segmentId, SegmentText(sourceA, sourceW), SegmentText(targetA, targetW)) {}
+    : TSegmentData(segmentId, TSentText(sourceA, sourceW).View, TSentText(targetA, targetW).View) {}
 
 TSegmentData::TSegmentData(std::int32_t segmentId, std::u16string_view source,
                            std::u16string_view target)
