@@ -210,7 +210,7 @@ TEST(SpellerSpanishBatches, GiveTheResultsOfOneCheckAfterTheOther) {
     EngineTest::TTempFolder empty;
     const std::uint8_t options[] = {0, 7, 0x3F};
     Lintor::TSegmentList segments;
-    for (std::int32_t i = 0; segments.size() < 20000; ++i) {
+    for (std::int32_t i = 0; segments.size() < 40000; ++i) {
         const TCase& test = Cases[static_cast<std::size_t>(i) % std::size(Cases)];
         // Words of their own, so that the threads meet words no other thread asked for.
         std::u16string made;

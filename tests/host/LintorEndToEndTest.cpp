@@ -470,7 +470,7 @@ TEST_F(LintorEndToEndTest, ThreadsThatCannotBeStartedLeaveTheirWorkToTheOthers) 
     {
         std::ofstream tsv(Folder / "many.tsv", std::ios::binary);
         tsv << "id\tsource\ttarget\n";
-        for (int i = 0; i < 17000; ++i) {
+        for (int i = 0; i < 34000; ++i) {
             std::string made;
             for (int n = i % 150 + 1; n > 0; n /= 26) {
                 made += static_cast<char>('a' + n % 26);
@@ -481,7 +481,7 @@ TEST_F(LintorEndToEndTest, ThreadsThatCannotBeStartedLeaveTheirWorkToTheOthers) 
     const std::string check = "check --batch --suggest 1 many.tsv";
     auto threaded = Lintor(check);
     ASSERT_EQ(threaded.Status, 1) << threaded.Err;
-    EXPECT_NE(threaded.Out.find("150 words reported (17000 instances)"), std::string::npos)
+    EXPECT_NE(threaded.Out.find("150 words reported (34000 instances)"), std::string::npos)
         << threaded.Out.substr(threaded.Out.size() - 200);
     std::string command = "cd '" + Folder.string() +
                           "' && (ulimit -s 4000000; ulimit -v 3000000; " + "TMPDIR='" +
@@ -489,7 +489,7 @@ TEST_F(LintorEndToEndTest, ThreadsThatCannotBeStartedLeaveTheirWorkToTheOthers) 
                           "/lintor' " + check + " >out.txt 2>err.txt; echo $? >status.txt)";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadAll(Folder / "status.txt"), "1\n") << ReadAll(Folder / "err.txt");
-    // Not printed when they differ: 17,000 instances.
+    // Not printed when they differ: 34,000 instances.
     EXPECT_TRUE(ReadAll(Folder / "out.txt") == threaded.Out) << "the reports differ";
 }
 
