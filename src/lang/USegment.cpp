@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <functional>
 #include <memory>
 
 #include "lang/USegmentRecognise.h"
@@ -808,6 +809,71 @@ private:
     TWordBits Bits;
 };
 
+// Refinements of short words, remembered by their text: a word's refinement depends on its
+// characters alone (the recognisers read nothing outside their range), and the words of one
+// project repeat. One slot per hash value; a new word takes the slot over.
+class TRefinementCache {
+public:
+    static constexpr std::int32_t kMaxLength = 24;
+
+    // Appends the remembered tokens of the word [start, start + text's length) to out.
+    bool Find(std::u16string_view text, std::int32_t start, TKelWordList* list,
+              TKelWordArray& out) const {
+        if (Entries.empty()) {
+            return false;
+        }
+        const TEntry& e = Entries[Slot(text)];
+        if (e.Length != text.size() || !std::equal(text.begin(), text.end(), e.Text)) {
+            return false;
+        }
+        for (std::uint8_t i = 0; i < e.Count; ++i) {
+            TKelWord& token = out.emplace_back();
+            token.List = list;
+            token.Start = start + e.Pieces[i].Offset;
+            token.Length = e.Pieces[i].Length;
+            token.Kind = e.Pieces[i].Kind;
+            token.Flags = e.Pieces[i].Flags;
+        }
+        return true;
+    }
+    // Remembers the tokens of out from index from on, the refinement of the word at start.
+    void Store(std::u16string_view text, std::int32_t start, const TKelWordArray& out,
+               std::size_t from) {
+        if (Entries.empty()) {
+            Entries.resize(kSlots);
+        }
+        TEntry& e = Entries[Slot(text)];
+        e.Length = static_cast<std::uint8_t>(text.size());
+        e.Count = static_cast<std::uint8_t>(out.size() - from);
+        std::copy(text.begin(), text.end(), e.Text);
+        for (std::size_t i = from; i < out.size(); ++i) {
+            e.Pieces[i - from] = {static_cast<std::uint8_t>(out[i].Start - start),
+                                  static_cast<std::uint8_t>(out[i].Length), out[i].Kind,
+                                  out[i].Flags};
+        }
+    }
+
+private:
+    static constexpr std::size_t kSlots = 4096;
+    struct TPiece {
+        std::uint8_t Offset;
+        std::uint8_t Length;
+        TKelWordKind Kind;
+        std::uint16_t Flags;
+    };
+    struct TEntry {
+        std::size_t Length = 0;
+        std::uint8_t Count = 0;
+        char16_t Text[kMaxLength] = {};
+        TPiece Pieces[kMaxLength] = {};
+    };
+    static std::size_t Slot(std::u16string_view text) {
+        return std::hash<std::u16string_view>{}(text) % kSlots;
+    }
+
+    std::vector<TEntry> Entries;
+};
+
 // The refinement of one appended word. It does exactly what the passes do when they walk
 // the list again and again, but it remembers which pass has already looked at which token
 // without effect: a pass decides on the token's span alone, so it would decide the same
@@ -816,8 +882,9 @@ private:
 // frames on an explicit stack, so long words cost neither quadratic time nor deep recursion.
 class TKelWordRefiner {
 public:
+    // Appends the tokens of the word to out; a cache, if given, is asked first and then told.
     void Run(const TRecogniser& recogniser, const TKelWord& word, std::int32_t recognisedEnd,
-             TKelWordArray& out);
+             TKelWordArray& out, TRefinementCache* cache);
 
 private:
     struct TFrame {
@@ -920,7 +987,16 @@ TSplit TKelWordRefiner::Decide(TRefinePass pass, std::int32_t start) {
 }
 
 void TKelWordRefiner::Run(const TRecogniser& recogniser, const TKelWord& word,
-                          std::int32_t recognisedEnd, TKelWordArray& out) {
+                          std::int32_t recognisedEnd, TKelWordArray& out, TRefinementCache* cache) {
+    const std::u16string_view text = recogniser.Text().substr(
+        static_cast<std::size_t>(word.Start), static_cast<std::size_t>(word.Length));
+    if (cache && word.Length > TRefinementCache::kMaxLength) {
+        cache = nullptr;
+    }
+    if (cache && cache->Find(text, word.Start, word.List, out)) {
+        return;
+    }
+    const std::size_t from = out.size();
     Recogniser = &recogniser;
     Base = word.Start;
     const std::int32_t size = word.Length;
@@ -1003,7 +1079,45 @@ void TKelWordRefiner::Run(const TRecogniser& recogniser, const TKelWord& word,
         out.push_back(token);
         pos = Ends[i];
     }
+    if (cache) {
+        cache->Store(text, word.Start, out, from);
+    }
 }
+
+namespace {
+
+// One refiner with its cache, shared by the lists, keeps its buffers from list to list; a
+// list on another thread that finds it busy uses a refiner of its own. Not thread_local: a
+// thread-local object with a destructor keeps the module loaded past dlclose, and its unload
+// at exit crashes.
+struct TSharedRefinement {
+    TKelWordRefiner Refiner;
+    TRefinementCache Cache;
+    std::atomic_flag Busy = ATOMIC_FLAG_INIT;
+};
+
+// The shared refinement for the life of the lock, if it was free.
+class TSharedLock {
+public:
+    TSharedLock() : Owned(!Shared().Busy.test_and_set(std::memory_order_acquire)) {}
+    ~TSharedLock() {
+        if (Owned) {
+            Shared().Busy.clear(std::memory_order_release);
+        }
+    }
+    TSharedLock(const TSharedLock&) = delete;
+    TSharedLock& operator=(const TSharedLock&) = delete;
+    TSharedRefinement* Get() const { return Owned ? &Shared() : nullptr; }
+
+private:
+    static TSharedRefinement& Shared() {
+        static TSharedRefinement shared;
+        return shared;
+    }
+    const bool Owned;
+};
+
+} // namespace
 
 TKelWordList::TKelWordList(TKelWordOptions options) : Options(options) {}
 
@@ -1120,6 +1234,28 @@ std::int32_t TKelWordList::AddWord(TKelWord token, std::int32_t at) {
 }
 
 void TKelWordList::AddScannedWord(TKelWord token, std::uint16_t wordBits) {
+    if (!FLiteralRefinement && token.Length <= TRefinementCache::kMaxLength) {
+        const TSharedLock lock;
+        if (TSharedRefinement* shared = lock.Get()) {
+            // A word met before is neither classified nor refined again.
+            const std::u16string_view text = WordText(token);
+            if (shared->Cache.Find(text, token.Start, this, Words)) {
+                return;
+            }
+            const std::size_t from = Words.size();
+            const TClassified c =
+                ClassifyBits(RecogniserFor(FText), token.Start, token.End(), wordBits);
+            token.Kind = c.Kind;
+            token.Flags = c.Flags;
+            if (IsRefinable(token)) {
+                shared->Refiner.Run(RecogniserFor(FText), token, c.RecognisedEnd, Words, nullptr);
+            } else {
+                Words.push_back(token);
+            }
+            shared->Cache.Store(text, token.Start, Words, from);
+            return;
+        }
+    }
     const TClassified c = ClassifyBits(RecogniserFor(FText), token.Start, token.End(), wordBits);
     token.Kind = c.Kind;
     token.Flags = c.Flags;
@@ -1128,25 +1264,17 @@ void TKelWordList::AddScannedWord(TKelWord token, std::uint16_t wordBits) {
 
 std::int32_t TKelWordList::InsertClassified(TKelWord token, std::int32_t at,
                                             std::int32_t recognisedEnd) {
-    const std::u16string_view text = FText;
     if (!IsRefinable(token)) {
         Words.insert(Words.begin() + at, token);
         return at;
     }
     if (at == Count() && !FLiteralRefinement) {
-        // One shared refiner keeps its buffers from list to list; a list on another thread
-        // that finds it busy uses one of its own. Not thread_local: a thread-local object with
-        // a destructor keeps the module loaded past dlclose, and its unload at exit crashes.
-        static TKelWordRefiner shared;
-        static std::atomic_flag busy = ATOMIC_FLAG_INIT;
-        if (!busy.test_and_set(std::memory_order_acquire)) {
-            struct TRelease {
-                ~TRelease() { busy.clear(std::memory_order_release); }
-            } release;
-            shared.Run(RecogniserFor(text), token, recognisedEnd, Words);
+        const TSharedLock lock;
+        if (TSharedRefinement* shared = lock.Get()) {
+            shared->Refiner.Run(RecogniserFor(FText), token, recognisedEnd, Words, &shared->Cache);
         } else {
             TKelWordRefiner own;
-            own.Run(RecogniserFor(text), token, recognisedEnd, Words);
+            own.Run(RecogniserFor(FText), token, recognisedEnd, Words, nullptr);
         }
         return at;
     }

@@ -83,6 +83,30 @@ TEST(Refine, LongTextsMatchTheWrittenPasses) {
     }
 }
 
+TEST(Refine, WordsMetAgainMatchTheWrittenPasses) {
+    // A word met again, at another place or in another list, takes the tokens of its first
+    // refinement; words of up to 24 units are remembered, longer ones refined each time.
+    std::u16string limit;
+    for (int i = 0; i < 12; ++i) {
+        limit += u"a-";
+    }
+    ASSERT_EQ(limit.size(), 24u);
+    const std::u16string words[] = {
+        u"(z.B.)", u"http://x.de/a?b", u"%s.",   u"x-y",   u"www.", u"1,5.",
+        limit,     limit + u"b",       u"\"a\"", u"&amp;", u"«a»"};
+    const std::u16string places[] = {u"", u"ab ", u"<b>x</b> ", u"\\n"};
+    for (const std::u16string& word : words) {
+        for (const std::u16string& place : places) {
+            const std::u16string text = place + word + u" " + word + u" " + place + word;
+            for (int round = 0; round < 2; ++round) {
+                const TKelWordList fast(text, woReplaceEscapes);
+                const LangTest::TLiteralWordList literal(text, woReplaceEscapes);
+                ASSERT_EQ(LangTest::Difference(fast, literal), "") << LangTest::Describe(literal);
+            }
+        }
+    }
+}
+
 TEST(Refine, PathologicalSegmentsStayWhole) {
     // Long runs are tokenised completely: every character in some token, in order.
     const std::u16string runs[] = {std::u16string(20000, u'-'), std::u16string(20000, u'('),
