@@ -73,7 +73,9 @@ bool IsPunctuationOf(const TKelWord& w, std::u16string_view text, std::u16string
 }
 
 bool IsFullStop(const TKelWord& w, std::u16string_view text) {
-    return w.Kind == wkPunctuation && TokenText(w, text) == u".";
+    return w.Kind == wkPunctuation && w.Length == 1 && w.Start >= 0 &&
+           static_cast<std::size_t>(w.Start) < text.size() &&
+           text[static_cast<std::size_t>(w.Start)] == u'.';
 }
 
 // Final punctuation goes into a token of its own, at the very end of the list.
