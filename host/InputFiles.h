@@ -22,8 +22,8 @@ struct TInputList {
 TInputList ExpandInputs(const std::vector<std::string>& operands,
                         const std::vector<std::string>& includes);
 
-// The threads files are read and prepared on, this one included: each file costs its bytes
-// while it is read, so only a few at once.
+// The threads files are read, and their segments prepared, on, this one included: each file
+// costs its bytes while it is read, so only a few at once.
 inline constexpr std::size_t FileThreads = 4;
 
 // Calls work(i) once for each i below count, on up to threads threads side by side, this one

@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BilingualFile.h"
@@ -636,21 +637,29 @@ private:
     }
 
     void PrepareSegments() {
-        std::vector<std::size_t> unfinished(Files.size());
-        ForEachFile(Files.size(), FileThreads, [&](std::size_t i) {
-            auto& file = Files[i];
+        for (auto& file : Files) {
             if (Parsed.SkipFuzzy) {
-                unfinished[i] = static_cast<std::size_t>(std::erase_if(
+                Summary.Unfinished += static_cast<std::size_t>(std::erase_if(
                     file.Segments, [](const auto& segment) { return segment.Unfinished; }));
             }
-            for (auto& segment : file.Segments) {
-                PrepareForCheck(segment, Parsed.CheckText);
+            Summary.Skipped += file.Skipped;
+        }
+        // Each segment's texts are prepared on their own: a large file's are done in pieces
+        // side by side.
+        constexpr std::size_t piece = 4096;
+        std::vector<std::pair<TBilingualFile*, std::size_t>> pieces;
+        for (auto& file : Files) {
+            for (std::size_t first = 0; first < file.Segments.size(); first += piece) {
+                pieces.emplace_back(&file, first);
+            }
+        }
+        ForEachFile(pieces.size(), FileThreads, [&](std::size_t i) {
+            auto [file, first] = pieces[i];
+            const std::size_t end = std::min(first + piece, file->Segments.size());
+            for (std::size_t s = first; s < end; ++s) {
+                PrepareForCheck(file->Segments[s], Parsed.CheckText);
             }
         });
-        for (std::size_t i = 0; i < Files.size(); ++i) {
-            Summary.Unfinished += unfinished[i];
-            Summary.Skipped += Files[i].Skipped;
-        }
         Summary.Files = Files.size();
         for (const auto& file : Files) {
             for (const auto& language : file.TargetLanguages) {
