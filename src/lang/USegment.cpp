@@ -904,6 +904,12 @@ private:
         std::int32_t Found = -1;
     };
 
+    // Takes the word as the one token of a fresh walk.
+    void Start(const TRecogniser& recogniser, const TKelWord& word, std::int32_t recognisedEnd);
+    // Runs the passes over the frames until every token is final.
+    void Walk();
+    // Carries out a pass's decision on the token at start for the frame at index f.
+    void Apply(std::size_t f, std::int32_t start, const TSplit& split);
     std::int32_t Ix(std::int32_t pos) const { return pos - Base; }
     // Sets the token [start, end); returns whether it is refinable.
     bool SetToken(std::int32_t start, std::int32_t end);
@@ -999,6 +1005,26 @@ void TKelWordRefiner::Run(const TRecogniser& recogniser, const TKelWord& word,
         return;
     }
     const std::size_t from = out.size();
+    Start(recogniser, word, recognisedEnd);
+    Walk();
+    for (std::int32_t pos = word.Start; pos < word.End();) {
+        const auto i = static_cast<std::size_t>(Ix(pos));
+        TKelWord token;
+        token.List = word.List;
+        token.Start = pos;
+        token.Length = Ends[i] - pos;
+        token.Kind = Kinds[i];
+        token.Flags = Flags[i];
+        out.push_back(token);
+        pos = Ends[i];
+    }
+    if (cache) {
+        cache->Store(text, word.Start, out, from);
+    }
+}
+
+void TKelWordRefiner::Start(const TRecogniser& recogniser, const TKelWord& word,
+                            std::int32_t recognisedEnd) {
     Recogniser = &recogniser;
     Base = word.Start;
     const std::int32_t size = word.Length;
@@ -1018,16 +1044,17 @@ void TKelWordRefiner::Run(const TRecogniser& recogniser, const TKelWord& word,
     }
     for (TPendingSet& pending : Pending) {
         pending.Reset(size);
+        pending.Set(0);
     }
     Ends[0] = word.End();
     Kinds[0] = word.Kind;
     Flags[0] = word.Flags;
     RecognisedEnds[0] = recognisedEnd;
-    for (TPendingSet& pending : Pending) {
-        pending.Set(0);
-    }
     Frames.clear();
     Frames.push_back({word.Start, rpRecognisedStart, word.Start});
+}
+
+void TKelWordRefiner::Walk() {
     while (!Frames.empty()) {
         const std::size_t f = Frames.size() - 1;
         const TRefinePass pass = Frames[f].Pass;
@@ -1044,45 +1071,34 @@ void TKelWordRefiner::Run(const TRecogniser& recogniser, const TKelWord& word,
         }
         const std::int32_t start = Base + next;
         pending.Clear(next);
-        const TSplit split = Decide(pass, start);
-        const std::int32_t end = Ends[static_cast<std::size_t>(next)];
-        if (split.Action == TSplit::None) {
-            Frames[f].Cursor = end;
-        } else if (split.Action == TSplit::At) {
-            SetToken(start, split.Pos);
-            Frames[f].Cursor = split.Pos;
-            if (SetToken(split.Pos, end)) {
-                Frames.push_back({split.Pos, rpRecognisedStart, split.Pos});
-            }
-        } else {
-            const std::int32_t inside = start + split.OpenerLength;
-            const std::int32_t closer = end - split.CloserLength;
-            SetToken(start, inside);
-            Frames[f].Cursor = inside;
-            const bool insideRefinable = SetToken(inside, closer);
-            const bool closerRefinable = SetToken(closer, end);
-            // The closer is added and refined first, then the inside.
-            if (insideRefinable) {
-                Frames.push_back({inside, rpRecognisedStart, inside});
-            }
-            if (closerRefinable) {
-                Frames.push_back({closer, rpRecognisedStart, closer});
-            }
+        Apply(f, start, Decide(pass, start));
+    }
+}
+
+void TKelWordRefiner::Apply(std::size_t f, std::int32_t start, const TSplit& split) {
+    const std::int32_t end = Ends[static_cast<std::size_t>(Ix(start))];
+    if (split.Action == TSplit::None) {
+        Frames[f].Cursor = end;
+    } else if (split.Action == TSplit::At) {
+        SetToken(start, split.Pos);
+        Frames[f].Cursor = split.Pos;
+        if (SetToken(split.Pos, end)) {
+            Frames.push_back({split.Pos, rpRecognisedStart, split.Pos});
         }
-    }
-    for (std::int32_t pos = word.Start; pos < word.End();) {
-        const auto i = static_cast<std::size_t>(Ix(pos));
-        TKelWord token;
-        token.List = word.List;
-        token.Start = pos;
-        token.Length = Ends[i] - pos;
-        token.Kind = Kinds[i];
-        token.Flags = Flags[i];
-        out.push_back(token);
-        pos = Ends[i];
-    }
-    if (cache) {
-        cache->Store(text, word.Start, out, from);
+    } else {
+        const std::int32_t inside = start + split.OpenerLength;
+        const std::int32_t closer = end - split.CloserLength;
+        SetToken(start, inside);
+        Frames[f].Cursor = inside;
+        const bool insideRefinable = SetToken(inside, closer);
+        const bool closerRefinable = SetToken(closer, end);
+        // The closer is added and refined first, then the inside.
+        if (insideRefinable) {
+            Frames.push_back({inside, rpRecognisedStart, inside});
+        }
+        if (closerRefinable) {
+            Frames.push_back({closer, rpRecognisedStart, closer});
+        }
     }
 }
 
