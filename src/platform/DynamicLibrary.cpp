@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -31,8 +32,16 @@ std::string FindModuleFileName() {
     return error ? path.string() : absolute.lexically_normal().string();
 }
 
-// Taken while the module is being loaded, before anyone can change the current directory.
-const std::string LoadTimeModuleFileName = FindModuleFileName();
+// Taken while the module is being loaded, before anyone can change the current directory. A
+// plain array, which is never destroyed: a speller's thread still opening its dictionary while
+// the process exits asks for the name after the static objects are gone. Empty when too long.
+char LoadTimeModuleFileName[4096] = {};
+const bool LoadTimeModuleFileNameTaken = [] {
+    const std::string name = FindModuleFileName();
+    if (name.size() < sizeof LoadTimeModuleFileName)
+        std::memcpy(LoadTimeModuleFileName, name.c_str(), name.size() + 1);
+    return true;
+}();
 
 } // namespace
 
@@ -87,7 +96,7 @@ bool KeepLibraryResident(const void* address) {
 }
 
 std::string ModuleFileName() {
-    return LoadTimeModuleFileName.empty() ? FindModuleFileName() : LoadTimeModuleFileName;
+    return *LoadTimeModuleFileName ? std::string(LoadTimeModuleFileName) : FindModuleFileName();
 }
 
 } // namespace Lintor::Platform
