@@ -527,8 +527,10 @@ void WriteCsv(std::ostream& out, const TCheckResult& result, const std::vector<T
     out << "word,count,file,id,line,source,target" << (suggestions ? ",suggestions" : "") << "\r\n";
     for (const auto& word : result.Words) {
         auto view = contexts.ViewWord(word);
-        std::string suggested =
-            suggestions ? "," + CsvField(Joined(word.Suggestions, ", ")) : std::string();
+        // Appended, not "," + field: GCC 12 at -O3 takes that form for an overlapping copy.
+        std::string suggested;
+        if (suggestions)
+            suggested.append(",").append(CsvField(Joined(word.Suggestions, ", ")));
         for (const auto& instance : view.Instances) {
             const auto& ref = table[instance.Row];
             const auto& segment = *ref.Segment;
