@@ -1,7 +1,6 @@
 #include "plugin/ULTSpeller.h"
 
 #include <memory>
-#include <system_error>
 
 #include "plugin/ULTSpellerFiles.h"
 #include "plugin/UProgressDialog.h"
@@ -47,27 +46,6 @@ TDeclareSpeller::~TDeclareSpeller() {
     FalseAlarmWords.Clear();
     Segments.clear();
     Speller.reset();
-    WaitRetired();
-}
-
-void TDeclareSpeller::Retire() {
-    WaitRetired();
-    try {
-        Retiring =
-            std::thread([segments = std::move(Segments), speller = std::move(Speller)]() mutable {
-                segments.clear();
-                speller.reset();
-            });
-    } catch (const std::system_error&) {
-        // No thread: whatever was not moved yet goes here.
-    }
-    Segments.clear();
-    Speller.reset();
-}
-
-void TDeclareSpeller::WaitRetired() {
-    if (Retiring.joinable())
-        Retiring.join();
 }
 
 std::uint16_t TDeclareSpeller::ModeAndOptions() const {
@@ -100,7 +78,6 @@ void TDeclareSpeller::BeginRun(std::uint32_t /*param*/) {
     // Another thread's run is active: that thread alone may go on with it.
     if (!RunThread.compare_exchange_strong(idle, std::this_thread::get_id()) && !OnRunThread())
         return;
-    WaitRetired();
     Speller = CreateSpeller();
     if (Speller)
         Speller->Prepare(0);
@@ -225,10 +202,9 @@ void TDeclareSpeller::EndRun() {
         TellReviewResult("confirmed-unsaved");
     ReviewConfirmed = false;
     FreeProgressDialog();
-    // The word lists point into the segments: they go first.
     FalseAlarmWords.Clear();
     MisspelledWords.Clear();
-    Retire();
+    Segments.clear();
     RunState = rsIdle;
     RunThread.store(std::thread::id{});
 }

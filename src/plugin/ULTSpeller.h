@@ -71,14 +71,8 @@ private:
     // The settings record and the remembered list, as the run leaves them; true when saved.
     bool StoreSettings();
 
-    // Frees what an ended run leaves (its segments, its speller and dictionary) on a thread of
-    // its own, so that the host goes on at once; waits for the last run's first.
-    void Retire();
-    void WaitRetired();
-
     // The thread of the active run; none while idle.
     std::atomic<std::thread::id> RunThread{};
-    std::thread Retiring;
 };
 
 } // namespace Lintor

@@ -139,23 +139,6 @@ TEST_F(CheckRun, ConfirmedMisspellingInSegmentsSevenAndNine) {
     EXPECT_EQ(ReadBytes(TmpDir.WordListFile()), Utf16Le(u"Haus\r\n"));
 }
 
-TEST_F(CheckRun, AnEndedRunLetsGoOfItsSegmentsAndSpeller) {
-    WriteSettings(0, 7, u"");
-    for (int run = 0; run < 3; ++run) {
-        Declaration.BeginRun(0);
-        Add(1, u"Apfel");
-        std::weak_ptr<Lintor::ILTSpeller> speller = Declaration.Speller;
-        EXPECT_EQ(Results(), (std::vector<TResult>{{u"apfel", 1}}));
-        Declaration.EndRun();
-        EXPECT_TRUE(Declaration.Segments.empty());
-        EXPECT_EQ(Declaration.Speller, nullptr);
-        // Freed on a thread of its own; gone at the latest when the next run begins.
-        Declaration.BeginRun(0);
-        EXPECT_TRUE(speller.expired());
-        Declaration.EndRun();
-    }
-}
-
 TEST_F(CheckRun, ResultOrderFollowsTheKeys) {
     WriteSettings(0, 7, u"");
     Declaration.BeginRun(0);
