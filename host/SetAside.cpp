@@ -1,7 +1,7 @@
 #include "SetAside.h"
 
-#include <unordered_map>
-#include <unordered_set>
+#include <algorithm>
+#include <optional>
 
 #include "CheckText.h"
 #include "Report.h"
@@ -11,31 +11,48 @@ namespace Lintor::Host {
 
 namespace {
 
-// The words of each source, lower-cased, worked out once per row that needs them.
+// The words of one segment's source, lower-cased and sorted, in buffers that every row of the
+// run reuses: a row's source is tokenised and case-folded once, and looking a word up
+// allocates nothing.
 class TSourceWords {
 public:
-    explicit TSourceWords(const std::vector<TSegmentRef>& table) : Table(table) {}
+    void Gather(const std::u16string& source) {
+        Text.clear();
+        Bounds.clear();
+        Words.clear();
+        UnmarkedReady = false;
+        for (auto [start, length] : WordPlaces(source)) {
+            std::u16string_view word = std::u16string_view(source).substr(start, length);
+            std::size_t first = Text.size();
+            Platform::AppendLowerCase(word, Text);
+            Bounds.emplace_back(first, Text.size() - first);
+        }
+        Sorted(Text, Bounds, Words);
+    }
 
-    bool Holds(std::size_t row, const std::u16string& lowered) { return Of(row).contains(lowered); }
+    bool Holds(std::u16string_view lowered) const { return Contains(Words, lowered); }
 
     // A source word with other marks on its letters ("Otomí" for "Otomi"), or with the ending
     // -s or -es.
-    bool HoldsFormOf(std::size_t row, std::u16string_view lowered) {
-        auto [it, added] = Unmarked.try_emplace(row);
-        if (added) {
-            for (const auto& word : Of(row)) {
-                it->second.insert(Platform::WithoutMarks(word));
+    bool HoldsFormOf(std::u16string_view lowered, std::u16string_view unmarked) {
+        if (!UnmarkedReady) {
+            UnmarkedText.clear();
+            UnmarkedBounds.clear();
+            for (std::u16string_view word : Words) {
+                std::size_t first = UnmarkedText.size();
+                UnmarkedText += Platform::WithoutMarks(word);
+                UnmarkedBounds.emplace_back(first, UnmarkedText.size() - first);
             }
+            Sorted(UnmarkedText, UnmarkedBounds, Unmarked);
+            UnmarkedReady = true;
         }
-        std::u16string word(lowered);
-        return (!Holds(row, word) && it->second.contains(Platform::WithoutMarks(word))) ||
-               HoldsBaseOf(row, lowered);
+        return (!Holds(lowered) && Contains(Unmarked, unmarked)) || HoldsBaseOf(lowered);
     }
 
-    bool HoldsBaseOf(std::size_t row, std::u16string_view lowered) {
+    bool HoldsBaseOf(std::u16string_view lowered) const {
         for (std::u16string_view ending : {u"s", u"es"}) {
             if (lowered.size() >= SourceFormMinimum + ending.size() && lowered.ends_with(ending) &&
-                Holds(row, std::u16string(lowered.substr(0, lowered.size() - ending.size())))) {
+                Holds(lowered.substr(0, lowered.size() - ending.size()))) {
                 return true;
             }
         }
@@ -43,17 +60,17 @@ public:
     }
 
     // A source word followed by a known word or another source word, each long enough.
-    bool HoldsHeadOf(std::size_t row, std::u16string_view lowered, const TKnownWord& known) {
+    bool HoldsHeadOf(std::u16string_view lowered, const TKnownWord& known) const {
         if (lowered.size() < 2 * SourceFormMinimum) {
             return false;
         }
-        for (const auto& word : Of(row)) {
+        for (std::u16string_view word : Words) {
             if (word.size() < SourceFormMinimum ||
                 lowered.size() < word.size() + SourceFormMinimum || !lowered.starts_with(word)) {
                 continue;
             }
-            std::u16string rest(lowered.substr(word.size()));
-            if (Holds(row, rest) || (known && known(rest))) {
+            std::u16string_view rest = lowered.substr(word.size());
+            if (Holds(rest) || (known && known(rest))) {
                 return true;
             }
         }
@@ -61,21 +78,37 @@ public:
     }
 
 private:
-    const std::unordered_set<std::u16string>& Of(std::size_t row) {
-        auto [it, added] = Rows.try_emplace(row);
-        if (added) {
-            const std::u16string& source = CheckedSource(*Table[row].Segment);
-            for (auto [start, length] : WordPlaces(source)) {
-                it->second.insert(
-                    Platform::LowerCase(std::u16string_view(source).substr(start, length)));
-            }
+    using TBounds = std::vector<std::pair<std::size_t, std::size_t>>;
+
+    // Views are taken only once the buffer has stopped growing.
+    static void Sorted(const std::u16string& text, const TBounds& bounds,
+                       std::vector<std::u16string_view>& words) {
+        words.clear();
+        for (auto [start, length] : bounds) {
+            words.push_back(std::u16string_view(text).substr(start, length));
         }
-        return it->second;
+        std::sort(words.begin(), words.end());
+        words.erase(std::unique(words.begin(), words.end()), words.end());
     }
 
-    const std::vector<TSegmentRef>& Table;
-    std::unordered_map<std::size_t, std::unordered_set<std::u16string>> Rows;
-    std::unordered_map<std::size_t, std::unordered_set<std::u16string>> Unmarked;
+    static bool Contains(const std::vector<std::u16string_view>& words, std::u16string_view word) {
+        return std::binary_search(words.begin(), words.end(), word);
+    }
+
+    std::u16string Text;
+    TBounds Bounds;
+    std::vector<std::u16string_view> Words;
+    bool UnmarkedReady = false;
+    std::u16string UnmarkedText;
+    TBounds UnmarkedBounds;
+    std::vector<std::u16string_view> Unmarked;
+};
+
+// One reported instance, placed so that the instances of a row come together.
+struct TInstancePlace {
+    std::size_t Row;
+    std::size_t Word;
+    std::size_t Slot;
 };
 
 } // namespace
@@ -85,27 +118,70 @@ TSetAsideCounts SetAside(TCheckResult& result, const std::vector<TSegmentRef>& t
     TSetAsideCounts counts;
     bool projectWords = options.ProjectWords && !options.ProjectWords->Empty();
     bool compounds = options.SourceCompounds && options.Known;
-    if (!options.SourceWords && !options.SourceForms && !compounds && !projectWords) {
+    bool sourceRules = options.SourceWords || options.SourceForms || compounds;
+    if (!sourceRules && !projectWords) {
         return counts;
     }
-    TSourceWords sources(table);
-    std::vector<TReportedWord> kept;
-    kept.reserve(result.Words.size());
-    for (auto& word : result.Words) {
+    std::vector<bool> projectWord(result.Words.size(), false);
+    std::vector<std::u16string> lowered(result.Words.size());
+    // A word's form without marks, worked out once and only for words that need it.
+    std::vector<std::optional<std::u16string>> unmarked(result.Words.size());
+    auto unmarkedOf = [&](std::size_t w) -> std::u16string_view {
+        if (!unmarked[w]) {
+            unmarked[w] = Platform::WithoutMarks(lowered[w]);
+        }
+        return *unmarked[w];
+    };
+    std::vector<std::vector<bool>> dropped(result.Words.size());
+    std::vector<TInstancePlace> places;
+    for (std::size_t w = 0; w < result.Words.size(); ++w) {
+        const TReportedWord& word = result.Words[w];
         if (projectWords && options.ProjectWords->Contains(word.Word)) {
+            projectWord[w] = true;
             counts.ProjectWords += word.Instances.size();
             continue;
         }
-        std::u16string lowered = Platform::LowerCase(word.Word);
+        dropped[w].assign(word.Instances.size(), false);
+        if (!sourceRules) {
+            continue;
+        }
+        lowered[w] = Platform::LowerCase(word.Word);
+        for (std::size_t slot = 0; slot < word.Instances.size(); ++slot) {
+            places.push_back({word.Instances[slot], w, slot});
+        }
+    }
+    std::sort(places.begin(), places.end(),
+              [](const TInstancePlace& a, const TInstancePlace& b) { return a.Row < b.Row; });
+
+    TSourceWords sources;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const TInstancePlace& place = places[i];
+        if (i == 0 || places[i - 1].Row != place.Row) {
+            sources.Gather(CheckedSource(*table[place.Row].Segment));
+        }
+        std::u16string_view word = lowered[place.Word];
+        if (options.SourceWords && sources.Holds(word)) {
+            ++counts.SourceWords;
+        } else if ((options.SourceForms && sources.HoldsFormOf(word, unmarkedOf(place.Word))) ||
+                   (compounds && sources.HoldsHeadOf(word, options.Known))) {
+            ++counts.SourceForms;
+        } else {
+            continue;
+        }
+        dropped[place.Word][place.Slot] = true;
+    }
+
+    std::vector<TReportedWord> kept;
+    kept.reserve(result.Words.size());
+    for (std::size_t w = 0; w < result.Words.size(); ++w) {
+        if (projectWord[w]) {
+            continue;
+        }
+        TReportedWord& word = result.Words[w];
         std::vector<std::size_t> instances;
-        for (std::size_t row : word.Instances) {
-            if (options.SourceWords && sources.Holds(row, lowered)) {
-                ++counts.SourceWords;
-            } else if ((options.SourceForms && sources.HoldsFormOf(row, lowered)) ||
-                       (compounds && sources.HoldsHeadOf(row, lowered, options.Known))) {
-                ++counts.SourceForms;
-            } else {
-                instances.push_back(row);
+        for (std::size_t slot = 0; slot < word.Instances.size(); ++slot) {
+            if (!dropped[w][slot]) {
+                instances.push_back(word.Instances[slot]);
             }
         }
         if (instances.empty()) {

@@ -180,16 +180,23 @@ std::u16string MapCase(std::u16string_view text, TCaseMapping mapping) {
 } // namespace
 
 std::u16string LowerCase(std::u16string_view text) {
+    std::u16string result;
+    AppendLowerCase(text, result);
+    return result;
+}
+
+void AppendLowerCase(std::u16string_view text, std::u16string& out) {
     // ASCII without 'I' lower-cases the same under every locale (only Turkish and Azeri map
     // 'I' otherwise), so most words need no trip through the case mapping.
     if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80 && c != u'I'; })) {
-        std::u16string result(text);
-        for (char16_t& c : result)
-            if (c >= u'A' && c <= u'Z')
-                c = static_cast<char16_t>(c + (u'a' - u'A'));
-        return result;
+        std::size_t first = out.size();
+        out += text;
+        for (std::size_t i = first; i < out.size(); ++i)
+            if (out[i] >= u'A' && out[i] <= u'Z')
+                out[i] = static_cast<char16_t>(out[i] + (u'a' - u'A'));
+        return;
     }
-    return MapCase(text, u_strToLower);
+    out += MapCase(text, u_strToLower);
 }
 
 std::u16string UpperCase(std::u16string_view text) {

@@ -29,6 +29,8 @@ int CompareTextIgnoreCase(std::u16string_view a, std::u16string_view b);
 
 // Full lower-case mapping under the locale of LC_CTYPE.
 std::u16string LowerCase(std::u16string_view text);
+// The same mapping appended to Out, so that many words can share one buffer.
+void AppendLowerCase(std::u16string_view text, std::u16string& out);
 // Full upper-case mapping under the same locale.
 std::u16string UpperCase(std::u16string_view text);
 // The text decomposed (NFD) without its non-spacing marks: "Otomí" and "Otomi" give the same.
