@@ -290,6 +290,31 @@ TEST(SetAside, SourceWordsInAnyCaseAndProjectWords) {
     EXPECT_EQ(untouched.InstanceCount, 4u);
 }
 
+// Instances are judged row by row, yet each word keeps the rest of its instances in the
+// plug-in's order, and no row's source words leak into the next row.
+TEST(SetAside, EachRowByItsOwnSourceInAnyOrder) {
+    std::vector<TBilingualSegment> segments(4);
+    segments[0].Source = u"Open the ÜBERSICHT of Git";
+    segments[1].Source = u"Close";
+    segments[2].Source = u"Git, git and GIT";
+    segments[3].Source = u"Übersicht";
+    TBilingualFile file;
+    std::vector<TSegmentRef> table;
+    for (const auto& segment : segments) {
+        table.push_back({&file, &segment});
+    }
+    TCheckResult check;
+    check.Words = {{u"git", {3, 2, 1, 0}, {}}, {u"übersicht", {1, 3, 0}, {}}, {u"close", {0}, {}}};
+    check.InstanceCount = 8;
+    auto counts = SetAside(check, table, {});
+    EXPECT_EQ(counts.SourceWords, 4u);
+    ASSERT_EQ(check.Words.size(), 3u);
+    EXPECT_EQ(check.Words[0].Instances, (std::vector<std::size_t>{3, 1}));
+    EXPECT_EQ(check.Words[1].Instances, std::vector<std::size_t>{1});
+    EXPECT_EQ(check.Words[2].Instances, std::vector<std::size_t>{0});
+    EXPECT_EQ(check.InstanceCount, 4u);
+}
+
 // Forms German gives an untranslated source word, each rule at its boundaries: the source word
 // and the rest of a compound at least three units long, the rest a known or a source word.
 TEST(SetAside, FormsAndCompoundsOfSourceWords) {

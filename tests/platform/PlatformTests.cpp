@@ -97,6 +97,15 @@ TEST_F(LocaleTest, LowerCaseFollowsTheLocale) {
     EXPECT_EQ(LowerCase(u"I\u0300"), u"i\u0307\u0300"); // keeps its dot under an accent
 }
 
+TEST_F(LocaleTest, AppendLowerCaseKeepsWhatTheBufferHolds) {
+    SetLocaleOverride("de_DE");
+    std::u16string words = u"ABC";
+    AppendLowerCase(u"Git", words);
+    AppendLowerCase(u"ÄRGER", words);
+    AppendLowerCase(u"", words);
+    EXPECT_EQ(words, u"ABCgitärger");
+}
+
 TEST_F(LocaleTest, LowerCaseOfAsciiIsThatOfTheFullMapping) {
     // Every ASCII character alone and in a word, against the full mapping's answer.
     SetLocaleOverride("de_DE");
