@@ -30,6 +30,7 @@
 
 #include "common/UBaseAboutBox.h"
 #include "common/UQtDesktopServices.h"
+#include "core/UReviewMode.h"
 #include "plugin/UApplication.h"
 #include "plugin/UProgressDialog.h"
 #include "review/UOptionsFrameWidget.h"
@@ -788,7 +789,7 @@ void TSpellerConfirmDialog::MainActionListUpdate() {
 int TSpellerConfirmDialog::Execute(std::uint16_t& modeAndOptions, TSegmentList& segments,
                                    TUnknownWordList& misspelledWords,
                                    TUnknownWordList& falseAlarmWords, ILTSpellerRef speller) {
-    const bool confirm = ConfirmWithoutWindow();
+    const bool confirm = ReviewConfirmedUnattended();
     if (confirm || !EnsureApplication()) {
         // The batch mode confirms the review as the check left it; without a display nobody
         // can review, which ends the run as cancelled.

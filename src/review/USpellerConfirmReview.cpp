@@ -1,17 +1,9 @@
 #include "review/USpellerConfirmReview.h"
 
-#include <cstdlib>
-#include <cstring>
-
-#include "core/UReviewMode.h"
 #include "plugin/UProgressDialog.h"
 #include "review/USpellerConfirmState.h"
 
 namespace Lintor {
-
-bool ConfirmWithoutWindow() {
-    return ReviewConfirmedUnattended();
-}
 
 int ReviewWithoutWindow(std::uint16_t& modeAndOptions, TSegmentList& segments,
                         TUnknownWordList& misspelledWords, TUnknownWordList& falseAlarmWords,

@@ -14,10 +14,6 @@ int ExecuteReview(std::uint16_t& modeAndOptions, TSegmentList& segments,
                   TUnknownWordList& misspelledWords, TUnknownWordList& falseAlarmWords,
                   ILTSpellerRef speller);
 
-// True in the host's batch mode (LINTOR_REVIEW=confirm): the review is confirmed as the check
-// left it, without a window.
-bool ConfirmWithoutWindow();
-
 // The review when no window is shown: checks the segments (reporting to the current progress
 // window) and then, when confirm is true, confirms the review as the check left it (1);
 // otherwise, or when the check did not complete, the run ends as cancelled (2).
