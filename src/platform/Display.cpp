@@ -23,10 +23,6 @@ TX11DisplayHold::~TX11DisplayHold() {
         xcb_disconnect(static_cast<xcb_connection_t*>(Connection));
 }
 
-bool X11DisplayReachable(const std::string& display) {
-    return TX11DisplayHold(display).Reachable();
-}
-
 bool WaylandDisplayReachable(const std::string& display) {
     if (display.empty()) {
         const char* socket = std::getenv("WAYLAND_SOCKET");

@@ -23,9 +23,6 @@ private:
     void* Connection = nullptr;
 };
 
-// Connects to the X display named (empty: $DISPLAY) and disconnects again.
-bool X11DisplayReachable(const std::string& display = {});
-
 // Connects to the Wayland display named (empty: $WAYLAND_DISPLAY, else "wayland-0") and
 // disconnects again. A display handed over as an open socket ($WAYLAND_SOCKET) counts as
 // reachable without a probe, which would use it up.
