@@ -110,11 +110,14 @@ void TSpellerSpanish::Prepare(std::size_t segmentCount) {
     // Each further thread's engine opens while the rest of the segments arrive.
     if (!Engine || !Engine->LoadLibrary())
         return;
-    while (Helpers.size() + 1 < ThreadsFor(segmentCount)) {
-        Helpers.push_back(
-            std::unique_ptr<TSpellerSpanish>(new TSpellerSpanish(Engine->NewInstance(), Answers)));
-        Helpers.back()->OpenAhead();
-    }
+    while (Helpers.size() + 1 < ThreadsFor(segmentCount))
+        AddHelper().OpenAhead();
+}
+
+TSpellerSpanish& TSpellerSpanish::AddHelper() {
+    Helpers.push_back(
+        std::unique_ptr<TSpellerSpanish>(new TSpellerSpanish(Engine->NewInstance(), Answers)));
+    return *Helpers.back();
 }
 
 void TSpellerSpanish::OpenAhead() {
@@ -179,8 +182,7 @@ void TSpellerSpanish::CheckSegments(TSegments segments, std::uint8_t options,
     const bool lastBatch = segments.size() >= Unchecked;
     Unchecked -= std::min(Unchecked, segments.size());
     while (Helpers.size() + 1 < Threads)
-        Helpers.push_back(
-            std::unique_ptr<TSpellerSpanish>(new TSpellerSpanish(Engine->NewInstance(), Answers)));
+        AddHelper();
 
     const std::size_t pieces = (segments.size() + kPieceSize - 1) / kPieceSize;
     std::vector<TSegmentChecks> results(pieces);

@@ -60,6 +60,8 @@ private:
     bool Known(std::u16string_view word, const std::u16string& lowerWord);
     // Answers are kept only from an open engine: one that failed to open may open later.
     bool Remembering() const;
+    // One more speller for another thread, on a fresh handle of the engine, sharing the answers.
+    TSpellerSpanish& AddHelper();
     // Starts opening the engine on a thread of its own.
     void OpenAhead();
     // Waits for the opening OpenAhead started, before anything else uses the engine.
