@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "CorpusTexts.h"
 #include "TokenChecks.h"
 #include "common/PoCatalog.h"
 #include "lang/USegment.h"
@@ -33,26 +34,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     long texts = 0, tokens = 0, movedStops = 0, uncovered = 0, different = 0;
-    for (const LintorBench::TPoSegment& segment : LintorBench::ReadPoSegments(folder)) {
-        for (const std::string* utf8 : {&segment.Source, &segment.Target}) {
-            const std::u16string text = Lintor::Platform::Utf8ToUtf16(*utf8);
-            for (TKelWordOptions options :
-                 {TKelWordOptions{woReplaceEscapes}, TKelWordOptions{0}}) {
-                const TKelWordList list(text, options);
-                ++texts;
-                tokens += list.Count();
-                if (!LangTest::CoverageFault(list, text).empty() && ++uncovered <= 10) {
-                    std::printf("not covered: %s\n", Utf8(text).c_str());
-                }
-                movedStops += LastTokenMoved(list);
-                const LangTest::TLiteralWordList literal(text, options);
-                const bool same = LangTest::Difference(list, literal).empty();
-                if (!same && ++different <= 10) {
-                    std::printf("refinement differs: %s\n", Utf8(text).c_str());
-                }
+    LintorBench::ForEachCorpusText(
+        folder, [&](const std::u16string& text, TKelWordOptions options) {
+            const TKelWordList list(text, options);
+            ++texts;
+            tokens += list.Count();
+            if (!LangTest::CoverageFault(list, text).empty() && ++uncovered <= 10) {
+                std::printf("not covered: %s\n", Utf8(text).c_str());
             }
-        }
-    }
+            movedStops += LastTokenMoved(list);
+            const LangTest::TLiteralWordList literal(text, options);
+            const bool same = LangTest::Difference(list, literal).empty();
+            if (!same && ++different <= 10) {
+                std::printf("refinement differs: %s\n", Utf8(text).c_str());
+            }
+        });
     std::printf("%ld texts (sources and targets, with and without escapes), %ld tokens\n", texts,
                 tokens);
     std::printf("%ld with the final character moved behind trailing blanks\n", movedStops);

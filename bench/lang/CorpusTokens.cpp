@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "CorpusTexts.h"
 #include "common/PoCatalog.h"
 #include "lang/USegment.h"
-#include "platform/Charset.h"
 
 using namespace Kelvo::Lang;
 
@@ -17,22 +17,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string line;
-    for (const LintorBench::TPoSegment& segment : LintorBench::ReadPoSegments(folder)) {
-        for (const std::string* utf8 : {&segment.Source, &segment.Target}) {
-            const std::u16string text = Lintor::Platform::Utf8ToUtf16(*utf8);
-            for (TKelWordOptions options :
-                 {TKelWordOptions{woReplaceEscapes}, TKelWordOptions{0}}) {
-                const TKelWordList list(text, options);
-                line.clear();
-                for (const TKelWord& w : list) {
-                    line += std::to_string(w.Start) + ',' + std::to_string(w.Length) + ',' +
-                            std::to_string(w.Kind) + ',' + std::to_string(w.Flags) + ',' +
-                            std::to_string(w.SentenceBreaks) + ' ';
-                }
-                line += '\n';
-                std::fputs(line.c_str(), stdout);
+    LintorBench::ForEachCorpusText(
+        folder, [&line](const std::u16string& text, TKelWordOptions options) {
+            const TKelWordList list(text, options);
+            line.clear();
+            for (const TKelWord& w : list) {
+                line += std::to_string(w.Start) + ',' + std::to_string(w.Length) + ',' +
+                        std::to_string(w.Kind) + ',' + std::to_string(w.Flags) + ',' +
+                        std::to_string(w.SentenceBreaks) + ' ';
             }
-        }
-    }
+            line += '\n';
+            std::fputs(line.c_str(), stdout);
+        });
     return 0;
 }
