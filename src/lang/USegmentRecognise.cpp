@@ -63,8 +63,8 @@ namespace {
 
 // For each entry of the operator table, the next entry with the same first character, or
 // the table's size.
-const std::array<std::uint8_t, 24> OperatorNextSameStart = [] {
-    std::array<std::uint8_t, 24> next{};
+const std::array<std::uint8_t, OperatorTable.size()> OperatorNextSameStart = [] {
+    std::array<std::uint8_t, OperatorTable.size()> next{};
     for (std::size_t i = 0; i < OperatorTable.size(); ++i) {
         std::size_t j = i + 1;
         while (j < OperatorTable.size() && OperatorTable[j].Text[0] != OperatorTable[i].Text[0]) {
