@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "TestBytes.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -300,11 +302,7 @@ TEST_F(LintorEndToEndTest, FreshSettingsBatchCheckSwitchesToFalseAlarmsAndReport
 
 TEST_F(LintorEndToEndTest, MisspellingsModeWithRememberedWordsReportsOnlyThemAndSaysSo) {
     fs::create_directories(Folder / "tmp" / "Lintor");
-    std::string words;
-    for (char16_t c : std::u16string(u"Einstelungen\r\n")) {
-        words += static_cast<char>(c & 0xFF);
-        words += static_cast<char>(c >> 8);
-    }
+    std::string words = Utf16Le(u"Einstelungen\r\n");
     std::ofstream(Folder / "tmp" / "Lintor" / "LintorQASpellerF1.cfg.items", std::ios::binary)
         << words;
     auto run = Lintor("check --batch '" + Data("check12.xlf") + "'");
@@ -1001,11 +999,7 @@ TEST_F(LintorEndToEndTest, ChangingTheModeDoesNotTurnRememberedWordsIntoTheirOpp
     FalseAlarmsMode();
     // Two units: one false alarm remembered by the last run in false-alarms mode.
     fs::create_directories(Folder / "tmp" / "Lintor");
-    std::string words;
-    for (char16_t c : std::u16string(u"Dokumnet\r\n")) {
-        words += static_cast<char>(c & 0xFF);
-        words += static_cast<char>(c >> 8);
-    }
+    std::string words = Utf16Le(u"Dokumnet\r\n");
     std::ofstream(Folder / "tmp" / "Lintor" / "LintorQASpellerF1.cfg.items", std::ios::binary)
         << words;
     auto listed = Lintor("settings");
@@ -1027,11 +1021,7 @@ TEST_F(LintorEndToEndTest, SettingsAreNeverReadThroughASymbolicLink) {
     fs::path settings = Folder / "tmp" / "Lintor";
     fs::create_directories(settings);
     fs::permissions(settings, fs::perms::owner_all);
-    std::string words;
-    for (char16_t c : std::u16string(u"Dokumnet\r\n")) {
-        words += static_cast<char>(c & 0xFF);
-        words += static_cast<char>(c >> 8);
-    }
+    std::string words = Utf16Le(u"Dokumnet\r\n");
     std::ofstream(Folder / "words.bin", std::ios::binary) << words;
     std::string record(256, '\0');
     record[0] = '\xA5';
@@ -1067,11 +1057,7 @@ TEST_F(LintorEndToEndTest, SettingsAreNeverReadThroughASymbolicLink) {
 TEST_F(LintorEndToEndTest, RememberedFalseAlarmIsNotReportedInTheNextRun) {
     FalseAlarmsMode();
     fs::create_directories(Folder / "tmp" / "Lintor");
-    std::string words;
-    for (char16_t c : std::u16string(u"Einstelungen\r\n")) {
-        words += static_cast<char>(c & 0xFF);
-        words += static_cast<char>(c >> 8);
-    }
+    std::string words = Utf16Le(u"Einstelungen\r\n");
     std::ofstream(Folder / "tmp" / "Lintor" / "LintorQASpellerF1.cfg.items", std::ios::binary)
         << words;
     auto run = Lintor("check --batch --format csv '" + Data("check12.xlf") + "'");
@@ -1233,11 +1219,7 @@ TEST_F(LintorEndToEndTest, SettingsThatCannotBeSavedAreNoCancelledReview) {
             EXPECT_NE(stopped.Err.find("LintorQASpellerF1.cfg: cannot write the settings file"),
                       std::string::npos)
                 << stopped.Err;
-            std::string words;
-            for (char16_t c : std::u16string(u"Zwiebelfisch\r\n")) {
-                words += static_cast<char>(c & 0xFF);
-                words += static_cast<char>(c >> 8);
-            }
+            std::string words = Utf16Le(u"Zwiebelfisch\r\n");
             std::ofstream(path.string() + ".items", std::ios::binary) << words;
         }
         auto run = Lintor("check --batch '" + Data("clean.xlf") + "'");
