@@ -146,7 +146,7 @@ TEST(EngineLibrary, EntryPointsOverTheRealEngine) {
 }
 
 // Checkers made and destroyed on several threads at once, in rounds that start with none: the
-// engine's shared character table must be made once and freed once, never under a checker.
+// engine's shared character table must be made once and never freed under a checker.
 TEST(EngineLibrary, CheckersMadeAndDestroyedOnManyThreadsAtOnce) {
     ASSERT_TRUE(Lintor::LoadEngineLibrary(""));
     const Lintor::TEngineEntryPoints& engine = Lintor::EngineEntryPoints();

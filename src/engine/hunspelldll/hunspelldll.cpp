@@ -7,6 +7,10 @@
 
 #include <hunspell/hunspell.h>
 
+// The engine's own, outside its public header: it makes the shared character table, or counts
+// one more user of it.
+void initialize_utf_tbl();
+
 namespace {
 
 Hunhandle* Checker(void* handle) {
@@ -30,12 +34,19 @@ bool IsReadable(const char* path) {
     return true;
 }
 
-// The engine shares one character table among all its UTF-8 checkers and counts its users
-// without a lock as each checker is made and destroyed; done at once on two threads, a table is
-// lost or freed while a checker still reads it. Making and destroying checkers take turns.
-std::mutex& LifetimeLock() {
-    static std::mutex lock;
-    return lock;
+// The engine shares one character table among all its UTF-8 checkers and counts their users
+// without a lock as each checker is made and destroyed: done at once on two threads, a count can
+// be lost, and the table freed while a checker still reads it. The table is made once, before
+// the first checker, with a reserve of counts that lost ones can never use up, so that checkers
+// are made and destroyed side by side (each further thread's checker reads the dictionary anew).
+constexpr int kTableReserve = 1 << 20;
+
+void HoldCharacterTable() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int count = 0; count < kTableReserve; ++count)
+            initialize_utf_tbl();
+    });
 }
 
 void ClearList(char*** list) {
@@ -51,14 +62,13 @@ void* hunspell_initialize(const char* affPath, const char* dicPath) {
     // The engine itself would open an unreadable pair as an empty checker, and block on a FIFO.
     if (!IsReadable(affPath) || !IsReadable(dicPath))
         return nullptr;
-    const std::lock_guard<std::mutex> turn(LifetimeLock());
+    HoldCharacterTable();
     return Hunspell_create(affPath, dicPath);
 }
 
 void hunspell_uninitialize(void* handle) {
     if (!handle)
         return;
-    const std::lock_guard<std::mutex> turn(LifetimeLock());
     Hunspell_destroy(Checker(handle));
 }
 
