@@ -149,7 +149,7 @@ void TUnknownWordList::Clear() {
     Items.clear();
 }
 
-std::size_t ILTSpeller::BatchSize(std::size_t) {
+std::size_t ILTSpeller::BeginChecks(TSegments, std::uint8_t) {
     return 1;
 }
 

@@ -142,12 +142,16 @@ public:
                                       std::int32_t& wordCount, const TOnWord& onWord) = 0;
     virtual std::int32_t GetSuggestions(std::u16string_view word, TStringArray& suggestions) = 0;
 
-    // How many segments a run of segmentCount hands to CheckSegments at once: 1 when the
-    // speller gains nothing from batches, so that each check is followed by its report.
-    virtual std::size_t BatchSize(std::size_t segmentCount);
+    // Called once before a run checks its segments, with all of them and the options: how many
+    // the run then hands to CheckSegments at once, batch after batch in order; 1 when the
+    // speller gains nothing from batches, so that each check is followed by its report. A
+    // speller may check the batches ahead, on threads of its own, until EndChecks.
+    virtual std::size_t BeginChecks(TSegments segments, std::uint8_t options);
     // Replaces checks with the CheckSegment results of each segment, in segment order; a null
-    // segment gives an empty result. A speller may check a batch on several threads.
+    // segment gives an empty result.
     virtual void CheckSegments(TSegments segments, std::uint8_t options, TSegmentChecks& checks);
+    // Called once after a run's checks, whether it took every batch or stopped early.
+    virtual void EndChecks() {}
 };
 
 using ILTSpellerRef = std::shared_ptr<ILTSpeller>;

@@ -1,7 +1,7 @@
 #include "engine/USpellerSpanish.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -27,11 +27,13 @@ constexpr std::uint16_t wfNotAWord = wfPunctuation | wfSeparator | wfSymbol | wf
 // Each further engine reads the dictionary again (de_DE: about 0.05 s and 8 MB, one engine
 // at a time), so a thread must have enough to check to be worth it: a run gets one more thread
 // for each kSegmentsPerThread segments (about 0.15 s of checking), up to kMaxThreads.
-constexpr std::size_t kSegmentsPerThread = 32768;
+constexpr std::size_t kSegmentsPerThread = 8192;
 constexpr std::size_t kMaxThreads = 8;
-// Segments per batch handed over by the run, and per piece taken by one thread at a time.
-constexpr std::size_t kBatchSize = 8192;
+// Segments per batch handed over by the run, and per piece taken by one thread at a time; the
+// threads run at most kAheadPieces pieces ahead of the batch the run takes.
+constexpr std::size_t kBatchSize = 4096;
 constexpr std::size_t kPieceSize = 256;
+constexpr std::size_t kAheadPieces = 256;
 
 } // namespace
 
@@ -96,6 +98,7 @@ TSpellerSpanish::TSpellerSpanish(std::unique_ptr<THunSpell> engine,
     : Engine(std::move(engine)), Answers(std::move(answers)) {}
 
 TSpellerSpanish::~TSpellerSpanish() {
+    Ahead.reset();
     WaitOpened();
 }
 
@@ -163,94 +166,185 @@ std::size_t TSpellerSpanish::ThreadsFor(std::size_t segmentCount) {
     return std::min({cores, kMaxThreads, 1 + segmentCount / kSegmentsPerThread});
 }
 
-std::size_t TSpellerSpanish::BatchSize(std::size_t segmentCount) {
-    Threads = ThreadsFor(segmentCount);
-    Unchecked = segmentCount;
-    return Threads > 1 ? kBatchSize : 1;
+// A run's segments checked ahead of the caller, piece by piece and in order, on the helpers'
+// threads and on the caller's own while it waits; the caller takes them batch by batch.
+// Threads run for the whole run, so they never wait for the caller to file a batch, and run at
+// most kAheadPieces pieces ahead of it, so that the results waiting stay few.
+class TSpellerSpanish::TRunAhead {
+public:
+    TRunAhead(TSpellerSpanish& owner, TSegments segments, std::uint8_t options)
+        : Owner(owner), Segments(segments), Options(options),
+          Pieces((segments.size() + kPieceSize - 1) / kPieceSize), Results(Pieces),
+          Done(Pieces, false) {
+        Owner.Answers->Concurrent = true;
+        Threads.reserve(Owner.Helpers.size());
+        for (std::size_t h = 0; h < Owner.Helpers.size(); ++h) {
+            // A thread that cannot be started leaves its pieces to the others.
+            try {
+                Threads.emplace_back([this, h] { RunHelper(h); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+
+    ~TRunAhead() {
+        {
+            const std::lock_guard<std::mutex> lock(Lock);
+            Stopping = true;
+        }
+        Changed.notify_all();
+        for (std::thread& thread : Threads)
+            thread.join();
+        Owner.Answers->Concurrent = false;
+    }
+
+    TRunAhead(const TRunAhead&) = delete;
+    TRunAhead& operator=(const TRunAhead&) = delete;
+
+    // True when the batch is the next one of the run.
+    bool IsNext(TSegments batch) const {
+        return batch.data() == Segments.data() + Taken && Taken + batch.size() <= Segments.size() &&
+               (batch.size() % kPieceSize == 0 || Taken + batch.size() == Segments.size());
+    }
+
+    // The next batch's results; the caller's thread checks pieces itself while the batch's
+    // are not done.
+    void Take(TSegments batch, TSegmentChecks& checks) {
+        checks.Clear();
+        checks.Segments.reserve(batch.size());
+        const std::size_t first = Taken / kPieceSize;
+        const std::size_t last = (Taken + batch.size() + kPieceSize - 1) / kPieceSize;
+        for (std::size_t piece = first; piece < last; ++piece) {
+            WaitFor(piece);
+            TSegmentChecks& result = Results[piece];
+            checks.Segments.insert(checks.Segments.end(), result.Segments.begin(),
+                                   result.Segments.end());
+            std::move(result.Words.begin(), result.Words.end(), std::back_inserter(checks.Words));
+            result = TSegmentChecks();
+        }
+        Taken += batch.size();
+        {
+            const std::lock_guard<std::mutex> lock(Lock);
+            TakenPieces = last;
+        }
+        Changed.notify_all();
+    }
+
+private:
+    // The next piece no thread has taken yet, or Pieces when none is left or the run stops.
+    std::size_t Claim(bool wait) {
+        std::unique_lock<std::mutex> lock(Lock);
+        if (wait)
+            Changed.wait(lock, [&] {
+                return Stopping || NextPiece >= Pieces || NextPiece < TakenPieces + kAheadPieces;
+            });
+        if (Stopping || NextPiece >= Pieces || NextPiece >= TakenPieces + kAheadPieces)
+            return Pieces;
+        return NextPiece++;
+    }
+
+    void Check(TSpellerSpanish& speller, std::size_t piece) {
+        const std::size_t first = piece * kPieceSize;
+        TSegmentChecks result;
+        try {
+            speller.ILTSpeller::CheckSegments(
+                Segments.subspan(first, std::min(kPieceSize, Segments.size() - first)), Options,
+                result);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(Lock);
+            if (!Error)
+                Error = std::current_exception();
+            Stopping = true;
+            Changed.notify_all();
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(Lock);
+            Results[piece] = std::move(result);
+            Done[piece] = true;
+        }
+        Changed.notify_all();
+    }
+
+    void RunHelper(std::size_t h) {
+        // The further threads answer only when their engine opens as the caller's did: a
+        // failed engine answers differently.
+        TSpellerSpanish& helper = *Owner.Helpers[h];
+        helper.WaitOpened();
+        if (helper.Engine->EnsureOpen())
+            for (std::size_t piece; (piece = Claim(true)) < Pieces;)
+                Check(helper, piece);
+        // Each helper frees its dictionary on its own thread, side by side with the others; a
+        // later run reads them again.
+        Owner.Helpers[h].reset();
+    }
+
+    void WaitFor(std::size_t piece) {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(Lock);
+                if (Error)
+                    std::rethrow_exception(Error);
+                if (Done[piece])
+                    return;
+                // Taken by another thread: its result comes.
+                if (NextPiece > piece) {
+                    Changed.wait(lock, [&] { return Done[piece] || Error; });
+                    continue;
+                }
+            }
+            if (const std::size_t next = Claim(false); next < Pieces)
+                Check(Owner, next);
+        }
+    }
+
+    TSpellerSpanish& Owner;
+    const TSegments Segments;
+    const std::uint8_t Options;
+    const std::size_t Pieces;
+    std::vector<TSegmentChecks> Results;
+    std::size_t Taken = 0; // segments handed to the caller
+
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::vector<bool> Done;
+    std::size_t NextPiece = 0;
+    std::size_t TakenPieces = 0;
+    bool Stopping = false;
+    std::exception_ptr Error;
+    std::vector<std::thread> Threads;
+};
+
+std::size_t TSpellerSpanish::BeginChecks(TSegments segments, std::uint8_t options) {
+    Ahead.reset();
+    const std::size_t threads = ThreadsFor(segments.size());
+    if (threads <= 1 || segments.size() <= kPieceSize || !IsReady()) {
+        Helpers.clear();
+        return 1;
+    }
+    // The helpers opened ahead while the segments arrived, and more when the count calls for it.
+    if (Helpers.size() + 1 > threads)
+        Helpers.resize(threads - 1);
+    while (Helpers.size() + 1 < threads)
+        AddHelper();
+    Ahead = std::make_unique<TRunAhead>(*this, segments, options);
+    return kBatchSize;
 }
 
 void TSpellerSpanish::CheckSegments(TSegments segments, std::uint8_t options,
                                     TSegmentChecks& checks) {
     WaitOpened();
-    if (Threads <= 1 || segments.size() <= kPieceSize || !Engine || !Engine->LoadLibrary()) {
-        ILTSpeller::CheckSegments(segments, options, checks);
+    if (Ahead && Ahead->IsNext(segments)) {
+        Ahead->Take(segments, checks);
         return;
     }
-    // After the run's last batch each helper frees its dictionary on its own thread, at once
-    // and side by side, instead of one after the other when the speller goes; a later run
-    // reads them again.
-    const bool lastBatch = segments.size() >= Unchecked;
-    Unchecked -= std::min(Unchecked, segments.size());
-    while (Helpers.size() + 1 < Threads)
-        AddHelper();
+    ILTSpeller::CheckSegments(segments, options, checks);
+}
 
-    const std::size_t pieces = (segments.size() + kPieceSize - 1) / kPieceSize;
-    std::vector<TSegmentChecks> results(pieces);
-    std::atomic<std::size_t> nextPiece{0};
-    auto work = [&](TSpellerSpanish& speller) {
-        for (std::size_t piece; (piece = nextPiece.fetch_add(1)) < pieces;) {
-            const std::size_t first = piece * kPieceSize;
-            speller.ILTSpeller::CheckSegments(
-                segments.subspan(first, std::min(kPieceSize, segments.size() - first)), options,
-                results[piece]);
-        }
-    };
-    // The other threads answer only when this speller's engine opened too: a failed engine
-    // answers differently, and then this thread checks everything as a serial run would.
-    enum : int { esOpening, esOpen, esFailed };
-    std::atomic<int> engineState{esOpening};
-    std::vector<std::exception_ptr> errors(Threads);
-    std::vector<std::thread> threads;
-    Answers->Concurrent = true;
-    try {
-        threads.reserve(Threads - 1);
-        for (std::size_t h = 0; h + 1 < Threads; ++h) {
-            // A thread that cannot be started leaves its pieces to the others.
-            try {
-                threads.emplace_back([&, h] {
-                    try {
-                        TSpellerSpanish& helper = *Helpers[h];
-                        helper.WaitOpened();
-                        if (helper.Engine->EnsureOpen()) {
-                            engineState.wait(esOpening);
-                            if (engineState.load() == esOpen)
-                                work(helper);
-                        }
-                        if (lastBatch)
-                            Helpers[h].reset();
-                    } catch (...) {
-                        errors[h + 1] = std::current_exception();
-                    }
-                });
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-        engineState.store(Engine->EnsureOpen() ? esOpen : esFailed);
-        engineState.notify_all();
-        work(*this);
-    } catch (...) {
-        errors[0] = std::current_exception();
-        nextPiece.store(pieces);
-        int opening = esOpening;
-        engineState.compare_exchange_strong(opening, esFailed);
-        engineState.notify_all();
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    Answers->Concurrent = false;
-    if (lastBatch)
-        Helpers.clear();
-    for (const std::exception_ptr& error : errors)
-        if (error)
-            std::rethrow_exception(error);
-
-    checks.Clear();
-    checks.Segments.reserve(segments.size());
-    for (TSegmentChecks& piece : results) {
-        checks.Segments.insert(checks.Segments.end(), piece.Segments.begin(), piece.Segments.end());
-        std::move(piece.Words.begin(), piece.Words.end(), std::back_inserter(checks.Words));
-    }
+void TSpellerSpanish::EndChecks() {
+    Ahead.reset();
+    Helpers.clear();
 }
 
 bool TSpellerSpanish::Remembering() const {

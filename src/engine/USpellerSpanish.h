@@ -38,9 +38,11 @@ public:
     std::int32_t CheckSegment(const TSegmentData& segment, std::uint8_t options,
                               std::int32_t& wordCount, const TOnWord& onWord) override;
     std::int32_t GetSuggestions(std::u16string_view word, TStringArray& suggestions) override;
-    // Large runs are checked in batches on several threads, each with an engine of its own.
-    std::size_t BatchSize(std::size_t segmentCount) override;
+    // Large runs are checked ahead of the caller on several threads, each with an engine of its
+    // own, and handed over in batches.
+    std::size_t BeginChecks(TSegments segments, std::uint8_t options) override;
     void CheckSegments(TSegments segments, std::uint8_t options, TSegmentChecks& checks) override;
+    void EndChecks() override;
 
     // The threads a run of segmentCount segments is checked on, this one included.
     static std::size_t ThreadsFor(std::size_t segmentCount);
@@ -52,6 +54,7 @@ public:
 private:
     // The remembered answers of a speller and of the helpers that check its batches.
     class TAnswers;
+    class TRunAhead;
     enum TAnswerKind { akQuery, akWord };
 
     TSpellerSpanish(std::unique_ptr<Kelvo::Lang::THunSpell> engine,
@@ -70,9 +73,8 @@ private:
     std::unique_ptr<Kelvo::Lang::THunSpell> Engine;
     // Spellers of their own for the other threads of a batch, kept for later batches.
     std::vector<std::unique_ptr<TSpellerSpanish>> Helpers;
-    std::size_t Threads = 1;
-    // Segments of the run not yet handed to CheckSegments.
-    std::size_t Unchecked = 0;
+    // The run's checks ahead of the caller, between BeginChecks and EndChecks.
+    std::unique_ptr<TRunAhead> Ahead;
     std::shared_ptr<TAnswers> Answers;
     std::vector<std::u16string> ProbeWords;
     std::thread Opening;

@@ -266,17 +266,22 @@ bool TSpellerConfirmState::CheckAllSegments() {
     }
 
     const std::size_t segmentCount = Segments ? Segments->size() : 0;
-    // The speller may check a batch ahead (on several threads); its results are taken here in
-    // segment order, so the lists and the reports are those of one check after the other.
-    const std::size_t batchSize = std::max<std::size_t>(1, Speller->BatchSize(segmentCount));
+    // The speller may check batches ahead (on several threads); their results are taken here
+    // in segment order, so the lists and the reports are those of one check after the other.
+    const ILTSpeller::TSegments segments =
+        Segments ? ILTSpeller::TSegments(*Segments) : ILTSpeller::TSegments();
+    const std::size_t batchSize = std::max<std::size_t>(1, Speller->BeginChecks(segments, Options));
+    struct TChecksEnd {
+        ILTSpeller& Speller;
+        ~TChecksEnd() { Speller.EndChecks(); }
+    } checksEnd{*Speller};
     TSegmentChecks checks;
     std::size_t nextWord = 0;
     std::uint32_t deadline = 0;
     for (std::size_t i = 0; i < segmentCount; ++i) {
         if (i % batchSize == 0) {
-            Speller->CheckSegments(
-                ILTSpeller::TSegments(*Segments).subspan(i, std::min(batchSize, segmentCount - i)),
-                Options, checks);
+            Speller->CheckSegments(segments.subspan(i, std::min(batchSize, segmentCount - i)),
+                                   Options, checks);
             nextWord = 0;
         }
         const TSegmentData* segment = (*Segments)[i].get();

@@ -204,8 +204,8 @@ TEST(SpellerSpanishQuery, CurlyApostropheIsQueriedAsStraightOne) {
     EXPECT_EQ(suggestions, Lintor::TStringArray{u"geht's"});
 }
 
-// A large batch is checked on several threads (where the machine has them) and gives what
-// one check after the other gives; so does a speller whose engine cannot open.
+// A large run is checked ahead on several threads (where the machine has them) and gives, batch
+// by batch, what one check after the other gives; so does a speller whose engine cannot open.
 TEST(SpellerSpanishBatches, GiveTheResultsOfOneCheckAfterTheOther) {
     EngineTest::TTempFolder empty;
     const std::uint8_t options[] = {0, 7, 0x3F};
@@ -233,15 +233,33 @@ TEST(SpellerSpanishBatches, GiveTheResultsOfOneCheckAfterTheOther) {
         for (std::size_t n = 0; n <= segments.size(); ++n)
             prepared.Prepare(n);
         TSpellerSpanish unprepared = speller();
+        // As the review does: batch after batch, in order.
+        auto checkRun = [&](TSpellerSpanish& checker, std::uint8_t option, std::size_t stopAfter) {
+            const std::size_t batch = checker.BeginChecks(segments, option);
+            EXPECT_EQ(batch > 1,
+                      withDictionary && TSpellerSpanish::ThreadsFor(segments.size()) > 1);
+            Lintor::TSegmentChecks all;
+            for (std::size_t first = 0; first < segments.size() && first < stopAfter;
+                 first += batch) {
+                Lintor::TSegmentChecks checks;
+                checker.CheckSegments(Lintor::ILTSpeller::TSegments(segments).subspan(
+                                          first, std::min(batch, segments.size() - first)),
+                                      option, checks);
+                all.Segments.insert(all.Segments.end(), checks.Segments.begin(),
+                                    checks.Segments.end());
+                all.Words.insert(all.Words.end(), checks.Words.begin(), checks.Words.end());
+            }
+            checker.EndChecks();
+            return all;
+        };
         for (const std::uint8_t option : options)
             for (TSpellerSpanish* run : {&prepared, &unprepared}) {
                 TSpellerSpanish& batched = *run;
-                EXPECT_EQ(batched.BatchSize(segments.size()) > 1,
-                          TSpellerSpanish::ThreadsFor(segments.size()) > 1);
                 SCOPED_TRACE(std::to_string(option) + (withDictionary ? "" : ", no dictionary") +
                              (run == &prepared ? ", prepared" : ""));
-                Lintor::TSegmentChecks checks;
-                batched.CheckSegments(segments, option, checks);
+                // A run stopped after its first batch leaves nothing behind for the next one.
+                checkRun(batched, option, 1);
+                const Lintor::TSegmentChecks checks = checkRun(batched, option, segments.size());
                 ASSERT_EQ(checks.Segments.size(), segments.size());
                 std::size_t nextWord = 0;
                 for (std::size_t i = 0; i < segments.size(); ++i) {

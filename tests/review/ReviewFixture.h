@@ -41,14 +41,18 @@ public:
         return 0;
     }
 
-    std::size_t BatchSize(std::size_t) override {
+    std::size_t BeginChecks(TSegments, std::uint8_t) override {
+        ++ChecksBegun;
         Batch = std::max<std::size_t>(Batch, 1);
         return Batch;
     }
+    void EndChecks() override { ++ChecksEnded; }
 
     bool Ready = true;
     // Segments the run hands over at once.
     std::size_t Batch = 1;
+    int ChecksBegun = 0;
+    int ChecksEnded = 0;
     std::vector<std::uint8_t> OptionsSeen;
     // Called after each segment with its zero-based index.
     std::function<void(int index)> AfterSegment;

@@ -236,6 +236,7 @@ TEST_F(ReviewRun, BatchesGiveTheListsAndReportsOfOneCheckAfterTheOther) {
         std::int32_t TotalWords = 0;
         int Checked = 0;
         int ErrorSegments = 0;
+        int ChecksEnded = 0; // EndChecks calls after its one BeginChecks
     };
     // Cancels once a given number of segments were reported; -1 never.
     auto run = [&](std::size_t batch, int cancelAfter) {
@@ -265,11 +266,14 @@ TEST_F(ReviewRun, BatchesGiveTheListsAndReportsOfOneCheckAfterTheOther) {
         outcome.TotalWords = review.State.TotalWords;
         outcome.Checked = cancelling.Checked;
         outcome.ErrorSegments = cancelling.ErrorSegments;
+        EXPECT_EQ(review.Speller->ChecksBegun, 1);
+        outcome.ChecksEnded = review.Speller->ChecksEnded;
         return outcome;
     };
     for (int cancelAfter : {-1, 1, 4}) {
         const TOutcome serial = run(1, cancelAfter);
         EXPECT_EQ(serial.Completed, cancelAfter < 0);
+        EXPECT_EQ(serial.ChecksEnded, 1) << "a cancelled run ends the checks it began too";
         for (std::size_t batch : {2u, 3u, 8u, 9u, 100u}) {
             SCOPED_TRACE("batch " + std::to_string(batch) + ", cancel after " +
                          std::to_string(cancelAfter));
@@ -280,6 +284,7 @@ TEST_F(ReviewRun, BatchesGiveTheListsAndReportsOfOneCheckAfterTheOther) {
             EXPECT_EQ(batched.TotalWords, serial.TotalWords);
             EXPECT_EQ(batched.Checked, serial.Checked);
             EXPECT_EQ(batched.ErrorSegments, serial.ErrorSegments);
+            EXPECT_EQ(batched.ChecksEnded, 1);
         }
     }
 }
