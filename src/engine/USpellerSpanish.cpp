@@ -24,9 +24,10 @@ using namespace Kelvo::Lang;
 
 constexpr std::uint16_t wfNotAWord = wfPunctuation | wfSeparator | wfSymbol | wfOther;
 
-// Each further engine reads the dictionary again (de_DE: about 0.05 s and 8 MB, one engine
-// at a time), so a thread must have enough to check to be worth it: a run gets one more thread
-// for each kSegmentsPerThread segments (about 0.15 s of checking), up to kMaxThreads.
+// Each further engine reads the dictionary again (de_DE: about 0.05 s of processor time and
+// 8 MB, all engines side by side), so a thread must have enough to check to be worth it: a run
+// gets one more thread for each kSegmentsPerThread segments (about 0.06 s of checking on one
+// thread), up to kMaxThreads.
 constexpr std::size_t kSegmentsPerThread = 8192;
 constexpr std::size_t kMaxThreads = 8;
 // Segments per batch handed over by the run, and per piece taken by one thread at a time; the
