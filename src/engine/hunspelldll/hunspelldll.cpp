@@ -2,14 +2,14 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 
 #include <hunspell/hunspell.h>
 
-// The engine's own, outside its public header: it makes the shared character table, or counts
-// one more user of it.
+// The engine's own, outside its public header: one more user of the shared character table
+// (made by the first), and one fewer (the last frees it).
 void initialize_utf_tbl();
+void free_utf_tbl();
 
 namespace {
 
@@ -39,14 +39,26 @@ bool IsReadable(const char* path) {
 // be lost, and the table freed while a checker still reads it. The table is made once, before
 // the first checker, with a reserve of counts that lost ones can never use up, so that checkers
 // are made and destroyed side by side (each further thread's checker reads the dictionary anew).
-constexpr int kTableReserve = 1 << 20;
+// The reserve is given back when this library is unloaded, and the table goes with it.
+class TCharacterTableHold {
+public:
+    TCharacterTableHold() {
+        for (int count = 0; count < kReserve; ++count)
+            initialize_utf_tbl();
+    }
+    ~TCharacterTableHold() {
+        for (int count = 0; count < kReserve; ++count)
+            free_utf_tbl();
+    }
+    TCharacterTableHold(const TCharacterTableHold&) = delete;
+    TCharacterTableHold& operator=(const TCharacterTableHold&) = delete;
+
+private:
+    static constexpr int kReserve = 1 << 20;
+};
 
 void HoldCharacterTable() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (int count = 0; count < kTableReserve; ++count)
-            initialize_utf_tbl();
-    });
+    static const TCharacterTableHold hold;
 }
 
 void ClearList(char*** list) {
