@@ -3,12 +3,22 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "LintorCommand.h"
 #include "PluginModule.h"
 #include "platform/HostServices.h"
 
 int main(int argc, char** argv) {
     using namespace Lintor::Host;
+#if defined(__GLIBC__)
+    // Each of the speller's threads reads a dictionary of several megabytes into an allocator
+    // arena of its own. Grown a page at a time, every step changes the page tables of all the
+    // processors the process runs on; grown in large steps, a few times per thread.
+    mallopt(M_TOP_PAD, 16 << 20);
+#endif
     TConsole console{std::cin,
                      std::cout,
                      std::cerr,
