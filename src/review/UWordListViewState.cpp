@@ -79,11 +79,24 @@ std::size_t FindWholeWord(std::u16string_view text, std::u16string_view word) {
     return std::u16string_view::npos;
 }
 
+// A cell shows one line: the text's line and paragraph breaks and tabs become blanks, so that
+// the lines of a target do not run together.
+std::u16string OnOneLine(std::u16string_view text) {
+    std::u16string line(text);
+    for (char16_t& c : line)
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == u'\u0085' || c == u'\u2028' ||
+            c == u'\u2029')
+            c = u' ';
+    return line;
+}
+
 } // namespace
 
-TSampleText GetSampleText(std::u16string_view text, std::u16string_view word, int cellWidth,
+TSampleText GetSampleText(std::u16string_view original, std::u16string_view word, int cellWidth,
                           const TTextWidth& textWidth) {
-    TSampleText sample{std::u16string(text), 0, 0};
+    const std::u16string line = OnOneLine(original);
+    const std::u16string_view text = line;
+    TSampleText sample{line, 0, 0};
     if (word.empty())
         return sample;
     std::size_t at;

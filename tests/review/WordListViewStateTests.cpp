@@ -59,6 +59,20 @@ TEST(WordListSample, HighlightsTheWholeWordOnly) {
     }
 }
 
+TEST(WordListSample, LineBreaksAndTabsAreShownAsBlanks) {
+    // The cell shows one line: the lines of the target stay apart, the word keeps its place.
+    EXPECT_EQ(Sample(u"F\u00FChren Sie\ngit config aus", u"git", 10000).Display,
+              "F?hren Sie git config aus");
+    EXPECT_EQ(Sample(u"Zeile eins\r\nZeile\tzwei\u2028drei", u"zwei", 10000).Word, "zwei");
+    EXPECT_EQ(
+        Sample(u"Zeile eins\r\nZeile\tzwei\u2028drei\u2029vier\u0085f\u00FCnf", u"zwei", 10000)
+            .Display,
+        "Zeile eins  Zeile zwei drei vier f?nf");
+    // Cut around the word, the window of words reaches across the breaks.
+    EXPECT_EQ(Sample(u"a\nb\nc\nd\ne\nf\ng\nh\nWort\ni\nj\nk\nl\nm\nn\no\np", u"Wort", 150).Display,
+              "...f g h Wort i j...");
+}
+
 TEST(WordListSample, ShortTextsAreShownWholeUpToSixteenPixelsBeforeTheEdge) {
     const std::u16string text = u"aa bb Wort cc dd"; // 16 characters, 160 pixels
     // Shown whole while the text is narrower than the cell minus 16 pixels.
