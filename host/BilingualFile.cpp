@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <new>
 #include <sstream>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "TextInput.h"
 #include "TsvFormat.h"
 #include "XmlFormats.h"
+#include "platform/Charset.h"
 
 namespace Lintor::Host {
 
@@ -52,6 +54,135 @@ bool HasLineStartingWith(std::string_view text, std::string_view word) {
 }
 
 } // namespace
+
+std::string_view TBilingualFile::UnitId(const TBilingualSegment& segment) const {
+    return std::string_view(Texts).substr(segment.Start, segment.IdSize);
+}
+
+std::string_view TBilingualFile::Source(const TBilingualSegment& segment) const {
+    return std::string_view(Texts).substr(segment.Start + segment.IdSize, segment.SourceSize);
+}
+
+std::string_view TBilingualFile::Target(const TBilingualSegment& segment) const {
+    return std::string_view(Texts).substr(segment.Start + segment.IdSize + segment.SourceSize,
+                                          segment.TargetSize);
+}
+
+const std::vector<std::string>& TBilingualFile::Flags(const TBilingualSegment& segment) const {
+    return FlagSets[segment.FlagSet];
+}
+
+TBilingualSegment& TBilingualFile::AddSegment(std::string_view unitId, int line,
+                                              std::string_view source, std::string_view target) {
+    constexpr std::size_t largest = std::numeric_limits<std::uint32_t>::max();
+    if (unitId.size() > largest || source.size() > largest || target.size() > largest) {
+        throw TReadError(Path, line, "a text of 4 GiB or more");
+    }
+    TBilingualSegment segment;
+    segment.Start = Texts.size();
+    segment.IdSize = static_cast<std::uint32_t>(unitId.size());
+    segment.SourceSize = static_cast<std::uint32_t>(source.size());
+    segment.TargetSize = static_cast<std::uint32_t>(target.size());
+    segment.Line = line;
+    Texts.append(unitId).append(source).append(target);
+    return Segments.emplace_back(segment);
+}
+
+std::uint32_t TBilingualFile::FlagSetOf(const std::vector<std::string>& flags) {
+    if (flags.empty()) {
+        return 0;
+    }
+    // Entries near each other mostly share their flags; looking further back would cost a
+    // file of many distinct sets its time, and a repeated set costs only its own room.
+    constexpr std::size_t lookBack = 8;
+    for (std::size_t i = FlagSets.size(); i > 1 && i + lookBack > FlagSets.size(); --i) {
+        if (FlagSets[i - 1] == flags) {
+            return static_cast<std::uint32_t>(i - 1);
+        }
+    }
+    if (FlagSets.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw TReadError(Path, 0, "too many flag sets");
+    }
+    FlagSets.push_back(flags);
+    return static_cast<std::uint32_t>(FlagSets.size() - 1);
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the position, 0 for a malformed one:
+// no overlong forms, no surrogates, nothing beyond U+10FFFF.
+std::size_t SequenceLength(std::string_view text, std::size_t at) {
+    auto byte = [&](std::size_t i) {
+        return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
+    };
+    auto trail = [&](std::size_t i) { return (byte(i) & 0xC0) == 0x80; };
+    unsigned lead = byte(0);
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return trail(1) ? 2 : 0;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        unsigned second = byte(1);
+        bool ok = (lead == 0xE0   ? second >= 0xA0 && second <= 0xBF
+                   : lead == 0xED ? second >= 0x80 && second <= 0x9F
+                                  : trail(1)) &&
+                  trail(2);
+        return ok ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        unsigned second = byte(1);
+        bool ok = (lead == 0xF0   ? second >= 0x90 && second <= 0xBF
+                   : lead == 0xF4 ? second >= 0x80 && second <= 0x8F
+                                  : trail(1)) &&
+                  trail(2) && trail(3);
+        return ok ? 4 : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool IsWellFormedUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+        } else if (std::size_t length = SequenceLength(text, i); length > 0) {
+            i += length;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void AssignUtf16(std::string_view text, std::u16string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size();) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            out += static_cast<char16_t>(lead);
+            ++i;
+            continue;
+        }
+        std::size_t length = SequenceLength(text, i);
+        if (length == 0) {
+            // Malformed input gets the platform's substitutes, as everywhere else.
+            out = Platform::Utf8ToUtf16(text);
+            return;
+        }
+        char32_t c = lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+        i += length;
+    }
+}
 
 TReadError::TReadError(const std::string& path, int line, const std::string& message)
     : std::runtime_error(Located(path, line, message)), Line(line) {}
@@ -113,7 +244,8 @@ TBilingualFile ParseDecoded(const std::string& path, std::string_view text) {
 } // namespace
 
 TBilingualFile ParseBilingualFile(const std::string& path, std::string_view bytes) {
-    TBilingualFile file = ParseDecoded(path, DecodeToUtf8(bytes));
+    std::string converted;
+    TBilingualFile file = ParseDecoded(path, DecodeToUtf8(bytes, converted));
     // Kept to the end of the run: no room for segments that never come.
     file.Segments.shrink_to_fit();
     return file;

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,27 +15,19 @@ enum class TFileFormat { Xliff12, Xliff20, Tmx, Po, Tsv };
 
 const char* FormatName(TFileFormat format);
 
-// What the speller is sent for a segment when it differs from the segment's texts
-// (placeholders kept out of the check, accelerators taken out). TargetPlaces maps each unit of
-// Target, and its end, to its place in the segment's Target; empty when nothing differs.
-struct TCheckedTexts {
-    std::u16string Source;
-    std::u16string Target;
-    std::vector<std::uint32_t> TargetPlaces;
-};
-
+// One segment: where its texts stand in its file's Texts, and its few small fields. Its texts
+// follow one another there, UTF-8 each: the unit's identifier, the source, the target.
 struct TBilingualSegment {
-    std::string UnitId; // the unit's own identifier (UTF-8); empty when the format has none
-    int Line = 0;       // 1-based line of the target text in the file
-    std::u16string Source;
-    std::u16string Target; // inline codes rendered as tags
-    // PO: the entry's flags as the file writes them ("c-format", "fuzzy", ...).
-    std::vector<std::string> Flags{};
+    std::uint64_t Start = 0; // where the identifier begins in Texts
+    std::uint32_t IdSize = 0;
+    std::uint32_t SourceSize = 0;
+    std::uint32_t TargetSize = 0;
+    int Line = 0; // 1-based line of the target text in the file
+    // PO: the entry's flags as the file writes them ("c-format", "fuzzy", ...), as an index
+    // into the file's FlagSets; 0 for none.
+    std::uint32_t FlagSet = 0;
     // A fuzzy PO entry, or an XLIFF target whose state says it is not translated yet.
     bool Unfinished = false;
-    // Null when the speller is sent Source and Target as they are: few segments need texts
-    // of their own, and each segment of a large run stays small.
-    std::shared_ptr<const TCheckedTexts> Checked{};
 };
 
 struct TBilingualFile {
@@ -46,7 +37,32 @@ struct TBilingualFile {
     std::vector<std::string> TargetLanguages;
     std::vector<TBilingualSegment> Segments; // only segments with a target to check
     std::size_t Skipped = 0;                 // units without a target, or with an empty one
+    // The texts of every segment, one after the other: a run of millions of segments costs
+    // no heap block per text.
+    std::string Texts;
+    // The distinct flag sets of the segments; the first is the empty one.
+    std::vector<std::vector<std::string>> FlagSets{{}};
+
+    // The unit's own identifier; empty when the format has none.
+    std::string_view UnitId(const TBilingualSegment& segment) const;
+    std::string_view Source(const TBilingualSegment& segment) const;
+    // Inline codes rendered as tags.
+    std::string_view Target(const TBilingualSegment& segment) const;
+    const std::vector<std::string>& Flags(const TBilingualSegment& segment) const;
+
+    // Appends a segment with its texts; a text of 4 GiB or more is a TReadError.
+    TBilingualSegment& AddSegment(std::string_view unitId, int line, std::string_view source,
+                                  std::string_view target);
+    // The index of a flag set for FlagSet, added when it is new.
+    std::uint32_t FlagSetOf(const std::vector<std::string>& flags);
 };
+
+// A UTF-8 text in UTF-16, into a buffer the caller reuses from text to text; malformed bytes
+// become substitutes, as in every other conversion of the program.
+void AssignUtf16(std::string_view text, std::u16string& out);
+
+// No overlong forms, no surrogates, nothing beyond U+10FFFF, no sequence cut short.
+bool IsWellFormedUtf8(std::string_view text);
 
 // A file that cannot be read: what() is one line naming the file and, where known, the line.
 class TReadError : public std::runtime_error {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "CheckText.h"
+#include "InputFiles.h"
 #include "platform/HostServices.h"
 
 namespace Lintor::Host {
@@ -38,7 +39,7 @@ std::vector<TSegmentRef> BuildSegmentTable(const std::vector<TBilingualFile>& fi
 }
 
 TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
-                      const std::vector<TSegmentRef>& table) {
+                      const std::vector<TSegmentRef>& table, const TCheckTextOptions& checkText) {
     TCheckResult result;
     TClock::duration inPlugin{};
     std::unordered_map<std::u16string, std::size_t> wordIndex;
@@ -70,22 +71,34 @@ TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
         TStopwatch watch(inPlugin);
         module.ProcessBegin(functionIndex, 0);
     }
-    for (std::size_t id = 0; id < table.size(); ++id) {
-        const auto& segment = *table[id].Segment;
-        TStopwatch watch(inPlugin);
-        module.ProcessSegment(functionIndex, nullptr, nullptr, CheckedSource(segment).c_str(),
-                              CheckedTarget(segment).c_str(), static_cast<std::int32_t>(id));
+    // Every result is a word of some target, so more results than target characters means
+    // a module that never ends its results.
+    std::size_t bound = 1;
+    // The texts are made UTF-16 only to be sent, which the module copies: a piece of rows at a
+    // time, prepared side by side, into buffers that serve piece after piece.
+    constexpr std::size_t piece = 8192, part = 1024;
+    std::vector<TSegmentTexts> texts(std::min(piece, table.size()));
+    for (std::size_t first = 0; first < table.size(); first += piece) {
+        const std::size_t count = std::min(piece, table.size() - first);
+        ForEachFile((count + part - 1) / part, FileThreads, [&](std::size_t p) {
+            for (std::size_t i = p * part; i < std::min(count, (p + 1) * part); ++i) {
+                const TSegmentRef& row = table[first + i];
+                PrepareForCheck(*row.File, *row.Segment, checkText, texts[i]);
+            }
+        });
+        for (std::size_t i = 0; i < count; ++i) {
+            bound += texts[i].Target.size();
+            TStopwatch watch(inPlugin);
+            module.ProcessSegment(functionIndex, nullptr, nullptr, CheckedSource(texts[i]).c_str(),
+                                  CheckedTarget(texts[i]).c_str(),
+                                  static_cast<std::int32_t>(first + i));
+        }
     }
+    texts = {};
     const TQAResultInfo* info;
     {
         TStopwatch watch(inPlugin);
         info = module.GetFirstResult(functionIndex);
-    }
-    // Every result is a word of some target, so more results than target characters means
-    // a module that never ends its results.
-    std::size_t bound = 1;
-    for (const auto& row : table) {
-        bound += row.Segment->Target.size();
     }
     std::size_t count = 0;
     while (info) {

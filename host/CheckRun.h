@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BilingualFile.h"
+#include "CheckText.h"
 #include "PluginModule.h"
 
 // One check run over the segments of all files, in the order the protocol fixes.
@@ -38,9 +39,10 @@ struct TCheckResult {
 // The variable through which the plug-in tells its review's end to a host in its process.
 inline constexpr const char* ReviewResultVariable = "LINTOR_REVIEW_RESULT";
 
-// Runs ProcessBegin, ProcessSegment for every row, GetFirstResult, GetNextResult until null
-// and ProcessEnd with the given function index.
+// Runs ProcessBegin, ProcessSegment for every row (its texts prepared for the check with the
+// options), GetFirstResult, GetNextResult until null and ProcessEnd with the given function
+// index.
 TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
-                      const std::vector<TSegmentRef>& table);
+                      const std::vector<TSegmentRef>& table, const TCheckTextOptions& checkText);
 
 } // namespace Lintor::Host

@@ -170,19 +170,32 @@ std::optional<std::size_t> SourceMarker(std::u16string_view source, char16_t mar
 
 } // namespace
 
-void PrepareForCheck(TBilingualSegment& segment, const TCheckTextOptions& options) {
-    segment.Checked.reset();
-    TSyntaxes syntaxes = SyntaxesFor(segment.Flags, options.Placeholders);
-    auto sourceTags = TagRanges(segment.Source), targetTags = TagRanges(segment.Target);
+void PrepareForCheck(const TBilingualFile& file, const TBilingualSegment& segment,
+                     const TCheckTextOptions& options, TSegmentTexts& texts) {
+    AssignUtf16(file.Source(segment), texts.Source);
+    AssignUtf16(file.Target(segment), texts.Target);
+    texts.CheckedSource.clear();
+    texts.CheckedTarget.clear();
+    texts.TargetPlaces.clear();
+    TSyntaxes syntaxes = SyntaxesFor(file.Flags(segment), options.Placeholders);
+    auto sourceTags = TagRanges(texts.Source), targetTags = TagRanges(texts.Target);
     TRanges sourceSpans, targetSpans;
     if (syntaxes.Bits != 0) {
-        sourceSpans = FindPlaceholders(segment.Source, syntaxes, sourceTags);
-        targetSpans = FindPlaceholders(segment.Target, syntaxes, targetTags);
+        sourceSpans = FindPlaceholders(texts.Source, syntaxes, sourceTags);
+        targetSpans = FindPlaceholders(texts.Target, syntaxes, targetTags);
     }
     std::vector<std::size_t> inTarget, inSource;
     if (!options.Accelerators.empty()) {
-        std::u16string source = Blanked(segment.Source, sourceSpans);
-        std::u16string target = Blanked(segment.Target, targetSpans);
+        std::u16string blankedSource, blankedTarget;
+        std::u16string_view source = texts.Source, target = texts.Target;
+        if (!sourceSpans.empty()) {
+            blankedSource = Blanked(source, sourceSpans);
+            source = blankedSource;
+        }
+        if (!targetSpans.empty()) {
+            blankedTarget = Blanked(target, targetSpans);
+            target = blankedTarget;
+        }
         for (char16_t marker : options.Accelerators) {
             if (auto at = FindAccelerator(source, target, marker, sourceTags, targetTags)) {
                 inTarget.push_back(*at);
@@ -197,41 +210,26 @@ void PrepareForCheck(TBilingualSegment& segment, const TCheckTextOptions& option
     if (sourceSpans.empty() && targetSpans.empty() && inTarget.empty()) {
         return;
     }
-    TRebuilt target = ForCheck(segment.Target, inTarget, targetSpans);
-    TRebuilt source = ForCheck(segment.Source, inSource, sourceSpans);
+    TRebuilt target = ForCheck(texts.Target, inTarget, targetSpans);
+    TRebuilt source = ForCheck(texts.Source, inSource, sourceSpans);
     if (!target.Changed && !source.Changed) {
         return; // "%1", "{0}": never checked as they stand
     }
-    segment.Checked = std::make_shared<const TCheckedTexts>(
-        TCheckedTexts{std::move(source.Text), std::move(target.Text), std::move(target.Places)});
+    texts.CheckedSource = std::move(source.Text);
+    texts.CheckedTarget = std::move(target.Text);
+    texts.TargetPlaces = std::move(target.Places);
 }
 
-namespace {
-
-// The segment's own texts of the speller; null when it is sent the texts as they are.
-const TCheckedTexts* OwnTexts(const TBilingualSegment& segment) {
-    return segment.Checked && !segment.Checked->Target.empty() ? segment.Checked.get() : nullptr;
+const std::u16string& CheckedSource(const TSegmentTexts& texts) {
+    return texts.CheckedTarget.empty() ? texts.Source : texts.CheckedSource;
 }
 
-} // namespace
-
-const std::u16string& CheckedSource(const TBilingualSegment& segment) {
-    const TCheckedTexts* own = OwnTexts(segment);
-    return own ? own->Source : segment.Source;
+const std::u16string& CheckedTarget(const TSegmentTexts& texts) {
+    return texts.CheckedTarget.empty() ? texts.Target : texts.CheckedTarget;
 }
 
-const std::u16string& CheckedTarget(const TBilingualSegment& segment) {
-    const TCheckedTexts* own = OwnTexts(segment);
-    return own ? own->Target : segment.Target;
-}
-
-const std::vector<std::uint32_t>& TargetPlaces(const TBilingualSegment& segment) {
-    static const std::vector<std::uint32_t> none;
-    return segment.Checked ? segment.Checked->TargetPlaces : none;
-}
-
-std::size_t TargetPlace(const TBilingualSegment& segment, std::size_t checkedPlace) {
-    const std::vector<std::uint32_t>& places = TargetPlaces(segment);
+std::size_t TargetPlace(const TSegmentTexts& texts, std::size_t checkedPlace) {
+    const std::vector<std::uint32_t>& places = texts.TargetPlaces;
     if (places.empty()) {
         return checkedPlace;
     }

@@ -20,18 +20,29 @@ struct TCheckTextOptions {
     std::u16string Accelerators{DefaultAccelerators}; // empty: none
 };
 
-// Sets the segment's Checked texts.
-void PrepareForCheck(TBilingualSegment& segment, const TCheckTextOptions& options);
+// One segment's texts in UTF-16, made when they are needed from the file's UTF-8 and kept
+// only as long as they are: as the file writes them, and what the speller is sent when that
+// differs (placeholders kept out of the check, accelerators taken out).
+struct TSegmentTexts {
+    std::u16string Source;
+    std::u16string Target; // inline codes rendered as tags
+    // Empty when the speller is sent Source and Target as they are.
+    std::u16string CheckedSource;
+    std::u16string CheckedTarget;
+    // Maps each unit of CheckedTarget, and its end, to its place in Target; empty when
+    // nothing differs.
+    std::vector<std::uint32_t> TargetPlaces;
+};
+
+// Sets the segment's texts, reusing the buffers the texts hold.
+void PrepareForCheck(const TBilingualFile& file, const TBilingualSegment& segment,
+                     const TCheckTextOptions& options, TSegmentTexts& texts);
 
 // What the speller is sent.
-const std::u16string& CheckedSource(const TBilingualSegment& segment);
-const std::u16string& CheckedTarget(const TBilingualSegment& segment);
-
-// Where each unit of CheckedTarget, and its end, stands in Target; empty when every place
-// stays where it is.
-const std::vector<std::uint32_t>& TargetPlaces(const TBilingualSegment& segment);
+const std::u16string& CheckedSource(const TSegmentTexts& texts);
+const std::u16string& CheckedTarget(const TSegmentTexts& texts);
 
 // The place in Target of a place (or the end of a range) in CheckedTarget.
-std::size_t TargetPlace(const TBilingualSegment& segment, std::size_t checkedPlace);
+std::size_t TargetPlace(const TSegmentTexts& texts, std::size_t checkedPlace);
 
 } // namespace Lintor::Host

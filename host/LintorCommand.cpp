@@ -527,7 +527,7 @@ public:
             auto table = BuildSegmentTable(Files);
             Summary.Segments = table.size();
             auto checkStarted = std::chrono::steady_clock::now();
-            TCheckResult result = RunCheck(module, FunctionIndex, table);
+            TCheckResult result = RunCheck(module, FunctionIndex, table, Parsed.CheckText);
             double checkSeconds = SecondsSince(checkStarted);
             if (!TakeResult(module, result)) {
                 return 2;
@@ -644,22 +644,6 @@ private:
             }
             Summary.Skipped += file.Skipped;
         }
-        // Each segment's texts are prepared on their own: a large file's are done in pieces
-        // side by side.
-        constexpr std::size_t piece = 4096;
-        std::vector<std::pair<TBilingualFile*, std::size_t>> pieces;
-        for (auto& file : Files) {
-            for (std::size_t first = 0; first < file.Segments.size(); first += piece) {
-                pieces.emplace_back(&file, first);
-            }
-        }
-        ForEachFile(pieces.size(), FileThreads, [&](std::size_t i) {
-            auto [file, first] = pieces[i];
-            const std::size_t end = std::min(first + piece, file->Segments.size());
-            for (std::size_t s = first; s < end; ++s) {
-                PrepareForCheck(file->Segments[s], Parsed.CheckText);
-            }
-        });
         Summary.Files = Files.size();
         for (const auto& file : Files) {
             for (const auto& language : file.TargetLanguages) {
@@ -790,6 +774,7 @@ private:
     // The seconds the suggestions took.
     TSetAsideCounts SetAsideWords(TCheckResult& result, const std::vector<TSegmentRef>& table) {
         TSetAsideOptions options;
+        options.CheckText = Parsed.CheckText;
         options.SourceWords = Parsed.SkipSourceWords;
         options.SourceForms = Parsed.SkipSourceForms;
         options.SourceCompounds = Parsed.SkipSourceCompounds;
@@ -806,7 +791,7 @@ private:
             return 0;
         }
         auto suggestStarted = std::chrono::steady_clock::now();
-        auto spellings = FirstSpellings(result.Words, table);
+        auto spellings = FirstSpellings(result.Words, table, Parsed.CheckText);
         bool shown = false;
         auto progress = [&](std::size_t done, std::size_t total) {
             // Only where someone watches, and only once it takes long.
@@ -831,6 +816,7 @@ private:
 
     bool Report(const TCheckResult& result, const std::vector<TSegmentRef>& table) {
         TReportOptions options;
+        options.CheckText = Parsed.CheckText;
         options.Suggestions = Parsed.Suggest > 0;
         options.Format = Parsed.Format;
         options.Colour = Parsed.Output.empty() && Parsed.Format == TReportFormat::Text &&

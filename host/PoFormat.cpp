@@ -354,10 +354,15 @@ TBilingualFile ReadPoFile(const std::string& path, std::string_view text) {
         }
     }
     std::string charsetName = converter ? charset : "UTF-8";
-    // Bytes that are no text in the charset would come out as substitutes, unnoticed.
-    auto decode = [&](const std::string& bytes, int line) {
-        std::u16string decoded =
-            converter ? converter->ToUtf16(bytes) : Platform::Utf8ToUtf16(bytes);
+    // Bytes that are no text in the charset would come out as substitutes, unnoticed. The
+    // message as UTF-8: as it stands, or converted into the buffer, which serves message after
+    // message.
+    std::u16string decoded;
+    auto decode = [&](const std::string& bytes, int line, std::string& utf8) -> std::string_view {
+        if (!converter && IsWellFormedUtf8(bytes)) {
+            return bytes; // nothing there to substitute
+        }
+        decoded = converter ? converter->ToUtf16(bytes) : Platform::Utf8ToUtf16(bytes);
         bool substituted = converter
                                ? decoded.find_first_of(u"\uFFFD\u001A") != std::u16string::npos &&
                                      bytes.find('\x1A') == std::string::npos
@@ -369,15 +374,21 @@ TBilingualFile ReadPoFile(const std::string& path, std::string_view text) {
                                  (charset.empty() ? " (the header names no charset)"
                                                   : " (the charset the header declares)"));
         }
-        return decoded;
+        if (!converter) {
+            return bytes; // made UTF-16 later, with the same substitutes
+        }
+        utf8 = Platform::Utf16ToUtf8(decoded);
+        return utf8;
     };
     auto toUtf8 = [&](const std::string& bytes) {
         return converter ? Platform::Utf16ToUtf8(converter->ToUtf16(bytes)) : bytes;
     };
+    std::string sourceUtf8, targetUtf8;
 
     TBilingualFile file;
     file.Path = path;
     file.Format = TFileFormat::Po;
+    file.Texts.reserve(text.size());
     if (std::string language = HeaderValue(entries, "Language:"); !language.empty()) {
         file.TargetLanguages.push_back(language);
     }
@@ -386,22 +397,23 @@ TBilingualFile ReadPoFile(const std::string& path, std::string_view text) {
             continue; // the header entry
         }
         std::string id = toUtf8(DisplayId(entry));
+        std::uint32_t flagSet = file.FlagSetOf(entry.Flags);
+        bool unfinished =
+            std::find(entry.Flags.begin(), entry.Flags.end(), "fuzzy") != entry.Flags.end();
         for (std::size_t form = 0; form < entry.Strings.size(); ++form) {
             const auto& target = entry.Strings[form];
             if (IsBlank(target.Text)) {
                 ++file.Skipped;
                 continue;
             }
-            TBilingualSegment segment;
-            segment.UnitId = entry.Plural ? id + "[" + std::to_string(form) + "]" : id;
-            segment.Line = target.Line;
             const auto& source = form > 0 && entry.IdPlural ? *entry.IdPlural : *entry.Id;
-            segment.Source = decode(source.Text, source.Line);
-            segment.Target = decode(target.Text, target.Line);
-            segment.Flags = entry.Flags;
-            segment.Unfinished =
-                std::find(entry.Flags.begin(), entry.Flags.end(), "fuzzy") != entry.Flags.end();
-            file.Segments.push_back(std::move(segment));
+            std::string_view sourceText = decode(source.Text, source.Line, sourceUtf8);
+            std::string_view targetText = decode(target.Text, target.Line, targetUtf8);
+            TBilingualSegment& segment =
+                file.AddSegment(entry.Plural ? id + "[" + std::to_string(form) + "]" : id,
+                                target.Line, sourceText, targetText);
+            segment.FlagSet = flagSet;
+            segment.Unfinished = unfinished;
         }
     }
     return file;

@@ -213,6 +213,11 @@ struct TKeyOrder {
 
 // What the report needs of one segment, worked out once however many instances it has.
 struct TSegmentContext {
+    // The texts of the segment in UTF-16, made once for all its instances: the target as the
+    // file writes it, and as the speller saw it where that differs, with its map of places.
+    std::u16string Target;
+    std::u16string Checked;
+    std::vector<std::uint32_t> Places;
     bool Long = false; // the target is longer than ReportWholeTarget
     // Each word of the target with its key, ordered by key and then by place; one flat vector,
     // as most segments have a few words and a single instance.
@@ -259,15 +264,16 @@ struct TWordView {
 
 class TReportContexts {
 public:
-    TReportContexts(const std::vector<TSegmentRef>& table, TReportFormat format)
-        : Table(table), Format(format), Contexts(table.size()) {}
+    TReportContexts(const std::vector<TSegmentRef>& table, TReportFormat format,
+                    const TCheckTextOptions& checkText)
+        : Table(table), Format(format), CheckText(checkText), Contexts(table.size()) {}
 
     const TSegmentContext& Of(std::size_t row) {
         auto& context = Contexts[row];
         if (!context) {
             // Only rows with instances get one: a run may hold millions of segments.
             context = std::make_unique<TSegmentContext>();
-            Build(*Table[row].Segment, *context);
+            Build(Table[row], *context);
         }
         return *context;
     }
@@ -318,8 +324,8 @@ private:
     }
 
     TInstanceView View(std::size_t row, std::span<const TKeyedPlace> ofKey, std::size_t nth) {
-        const auto& target = Table[row].Segment->Target;
         const auto& context = Of(row);
+        const auto& target = context.Target;
         std::optional<std::pair<std::size_t, std::size_t>> place;
         if (nth < ofKey.size()) {
             place.emplace(ofKey[nth].Start, ofKey[nth].Length);
@@ -347,11 +353,11 @@ private:
         if (place) {
             view.Marks.emplace_back(place->first - start, place->second);
             view.Spelling = std::u16string_view(target).substr(place->first, place->second);
-            if (const auto& places = TargetPlaces(*Table[row].Segment); !places.empty()) {
+            if (const auto& places = context.Places; !places.empty()) {
                 // Without the accelerator marker, as the speller saw it.
                 auto from = std::lower_bound(places.begin(), places.end(), place->first);
                 auto to = std::lower_bound(from, places.end(), place->first + place->second);
-                view.Spelling = std::u16string_view(Table[row].Segment->Checked->Target)
+                view.Spelling = std::u16string_view(context.Checked)
                                     .substr(static_cast<std::size_t>(from - places.begin()),
                                             static_cast<std::size_t>(to - from));
             }
@@ -359,46 +365,54 @@ private:
         return view;
     }
 
-    void Build(const TBilingualSegment& segment, TSegmentContext& context) const {
-        context.Long = segment.Target.size() > ReportWholeTarget;
+    void Build(const TSegmentRef& row, TSegmentContext& context) const {
+        const TBilingualFile& file = *row.File;
+        const TBilingualSegment& segment = *row.Segment;
+        TSegmentTexts texts;
+        PrepareForCheck(file, segment, CheckText, texts);
+        context.Long = texts.Target.size() > ReportWholeTarget;
         // The words as the speller saw them, placed in the target as the file writes it.
-        std::u16string_view checked = CheckedTarget(segment);
+        std::u16string_view checked = CheckedTarget(texts);
         auto places = WordPlaces(checked);
         context.Words.reserve(places.size());
         for (auto [start, length] : places) {
-            std::size_t first = TargetPlace(segment, start);
+            std::size_t first = TargetPlace(texts, start);
             context.Words.push_back({WordKey(checked.substr(start, length)), first,
-                                     TargetPlace(segment, start + length) - first});
+                                     TargetPlace(texts, start + length) - first});
         }
         std::sort(context.Words.begin(), context.Words.end(),
                   [](const TKeyedPlace& a, const TKeyedPlace& b) {
                       return std::tie(a.Key, a.Start) < std::tie(b.Key, b.Start);
                   });
+        context.Target = std::move(texts.Target);
+        context.Checked = std::move(texts.CheckedTarget);
+        context.Places = std::move(texts.TargetPlaces);
         if (Format == TReportFormat::Text) {
             return; // the text report shows neither source nor full identifier
         }
-        std::u16string_view source = segment.Source;
+        std::u16string_view source = texts.Source;
         std::string sourceText = Utf8(Prefix(source, ReportWholeTarget));
         if (source.size() > ReportWholeTarget) {
             sourceText += "…";
         }
         if (Format == TReportFormat::Html || Format == TReportFormat::Xlsx) {
             context.Source = sourceText;
-            context.Id = Bounded(segment.UnitId, ReportWholeTarget);
+            context.Id = Bounded(std::string(file.UnitId(segment)), ReportWholeTarget);
         } else if (Format == TReportFormat::Json) {
             context.Source = JsonString(sourceText);
             if (source.size() > ReportWholeTarget) {
                 context.Source += ", \"source_length\": " + std::to_string(source.size());
             }
-            context.Id = JsonString(Bounded(segment.UnitId, ReportWholeTarget));
+            context.Id = JsonString(Bounded(std::string(file.UnitId(segment)), ReportWholeTarget));
         } else {
             context.Source = CsvField(sourceText);
-            context.Id = CsvField(Bounded(segment.UnitId, ReportWholeTarget));
+            context.Id = CsvField(Bounded(std::string(file.UnitId(segment)), ReportWholeTarget));
         }
     }
 
     const std::vector<TSegmentRef>& Table;
     TReportFormat Format;
+    const TCheckTextOptions& CheckText;
     std::vector<std::unique_ptr<TSegmentContext>> Contexts;
 };
 
@@ -419,13 +433,13 @@ std::string JsonArray(const std::vector<std::u16string>& texts) {
 }
 
 void WriteText(std::ostream& out, const TCheckResult& result, const std::vector<TSegmentRef>& table,
-               const TRunSummary& summary, bool colour) {
+               const TRunSummary& summary, bool colour, const TCheckTextOptions& checkText) {
     const char* bold = colour ? "\x1b[1m" : "";
     const char* plain = colour ? "\x1b[0m" : "";
     const char* dim = colour ? "\x1b[2m" : "";
     std::string_view open = colour ? "\x1b[1;31m" : "⟦";
     std::string_view close = colour ? "\x1b[0m" : "⟧";
-    TReportContexts contexts(table, TReportFormat::Text);
+    TReportContexts contexts(table, TReportFormat::Text, checkText);
     for (const auto& word : result.Words) {
         auto view = contexts.ViewWord(word);
         out << bold << OneLine(Joined(view.Spellings, ", ")) << plain << " ("
@@ -438,8 +452,8 @@ void WriteText(std::ostream& out, const TCheckResult& result, const std::vector<
             const auto& ref = table[instance.Row];
             const auto& segment = *ref.Segment;
             out << "  " << dim << ref.File->Path << ":" << segment.Line;
-            if (!segment.UnitId.empty()) {
-                std::string id = OneLine(Bounded(segment.UnitId, 4 * 60));
+            if (std::string_view unitId = ref.File->UnitId(segment); !unitId.empty()) {
+                std::string id = OneLine(Bounded(std::string(unitId), 4 * 60));
                 if (id.size() > 60) {
                     // Cut at a character boundary: PO identifiers are whole messages.
                     std::size_t cut = 57;
@@ -459,8 +473,8 @@ void WriteText(std::ostream& out, const TCheckResult& result, const std::vector<
 }
 
 void WriteJson(std::ostream& out, const TCheckResult& result, const std::vector<TSegmentRef>& table,
-               const TRunSummary& summary, bool suggestions) {
-    TReportContexts contexts(table, TReportFormat::Json);
+               const TRunSummary& summary, bool suggestions, const TCheckTextOptions& checkText) {
+    TReportContexts contexts(table, TReportFormat::Json, checkText);
     out << "{\n  \"words\": [";
     bool firstWord = true;
     for (const auto& word : result.Words) {
@@ -486,7 +500,7 @@ void WriteJson(std::ostream& out, const TCheckResult& result, const std::vector<
                 << ", \"target\": " << JsonString(Utf8(instance.Text));
             if (context.Long) {
                 out << ", \"target_start\": " << instance.Start
-                    << ", \"target_length\": " << segment.Target.size();
+                    << ", \"target_length\": " << context.Target.size();
             }
             out << ", \"marks\": [";
             firstInstance = false;
@@ -522,8 +536,8 @@ void WriteJson(std::ostream& out, const TCheckResult& result, const std::vector<
 }
 
 void WriteCsv(std::ostream& out, const TCheckResult& result, const std::vector<TSegmentRef>& table,
-              bool suggestions) {
-    TReportContexts contexts(table, TReportFormat::Csv);
+              bool suggestions, const TCheckTextOptions& checkText) {
+    TReportContexts contexts(table, TReportFormat::Csv, checkText);
     out << "word,count,file,id,line,source,target" << (suggestions ? ",suggestions" : "") << "\r\n";
     for (const auto& word : result.Words) {
         auto view = contexts.ViewWord(word);
@@ -644,8 +658,8 @@ const char* HtmlScript = R"(<script>
 )";
 
 void WriteHtml(std::ostream& out, const TCheckResult& result, const std::vector<TSegmentRef>& table,
-               const TRunSummary& summary, bool suggestions) {
-    TReportContexts contexts(table, TReportFormat::Html);
+               const TRunSummary& summary, bool suggestions, const TCheckTextOptions& checkText) {
+    TReportContexts contexts(table, TReportFormat::Html, checkText);
     out << HtmlHead;
     out << "<p class=\"summary\">" << HtmlText(SummaryLine(result, summary)) << "</p>\n";
     std::vector<TWordView> views;
@@ -713,9 +727,10 @@ TRanges WordPlaces(std::u16string_view text) {
 }
 
 std::vector<std::u16string> FirstSpellings(const std::vector<TReportedWord>& words,
-                                           const std::vector<TSegmentRef>& table) {
+                                           const std::vector<TSegmentRef>& table,
+                                           const TCheckTextOptions& checkText) {
     // The text report's contexts are the leanest; the spellings are the same in every format.
-    TReportContexts contexts(table, TReportFormat::Text);
+    TReportContexts contexts(table, TReportFormat::Text, checkText);
     std::vector<std::u16string> spellings;
     spellings.reserve(words.size());
     for (const auto& word : words) {
@@ -729,16 +744,16 @@ void WriteReport(std::ostream& out, const TCheckResult& result,
                  const TReportOptions& options) {
     switch (options.Format) {
     case TReportFormat::Text:
-        WriteText(out, result, table, summary, options.Colour);
+        WriteText(out, result, table, summary, options.Colour, options.CheckText);
         break;
     case TReportFormat::Json:
-        WriteJson(out, result, table, summary, options.Suggestions);
+        WriteJson(out, result, table, summary, options.Suggestions, options.CheckText);
         break;
     case TReportFormat::Csv:
-        WriteCsv(out, result, table, options.Suggestions);
+        WriteCsv(out, result, table, options.Suggestions, options.CheckText);
         break;
     case TReportFormat::Html:
-        WriteHtml(out, result, table, summary, options.Suggestions);
+        WriteHtml(out, result, table, summary, options.Suggestions, options.CheckText);
         break;
     case TReportFormat::Xlsx:
         break; // a workbook is a file of its own: WriteXlsxReport
@@ -772,7 +787,7 @@ std::string WriteXlsxReport(const std::string& path, const TCheckResult& result,
         ok = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column), headers[column],
                                     bold) == LXW_NO_ERROR;
     }
-    TReportContexts contexts(table, TReportFormat::Xlsx);
+    TReportContexts contexts(table, TReportFormat::Xlsx, options.CheckText);
     lxw_row_t row = 0;
     for (const auto& word : result.Words) {
         if (!ok) {

@@ -25,6 +25,8 @@ struct TReportOptions {
     TReportFormat Format = TReportFormat::Text;
     bool Colour = false;      // text only: mark words with terminal colours instead of ⟦ ⟧
     bool Suggestions = false; // a suggestions field or column even where a word has none
+    // How the texts were prepared for the speller: the words are placed as it saw them.
+    TCheckTextOptions CheckText{};
 };
 
 struct TRunSummary {
@@ -59,6 +61,7 @@ std::vector<std::pair<std::size_t, std::size_t>> WordPlaces(std::u16string_view 
 // Each word's first spelling as the report shows it: as the speller saw its first instance
 // (without an accelerator marker); its key when no instance holds it.
 std::vector<std::u16string> FirstSpellings(const std::vector<TReportedWord>& words,
-                                           const std::vector<TSegmentRef>& table);
+                                           const std::vector<TSegmentRef>& table,
+                                           const TCheckTextOptions& checkText);
 
 } // namespace Lintor::Host

@@ -154,10 +154,13 @@ TSetAsideCounts SetAside(TCheckResult& result, const std::vector<TSegmentRef>& t
               [](const TInstancePlace& a, const TInstancePlace& b) { return a.Row < b.Row; });
 
     TSourceWords sources;
+    TSegmentTexts texts;
     for (std::size_t i = 0; i < places.size(); ++i) {
         const TInstancePlace& place = places[i];
         if (i == 0 || places[i - 1].Row != place.Row) {
-            sources.Gather(CheckedSource(*table[place.Row].Segment));
+            const TSegmentRef& row = table[place.Row];
+            PrepareForCheck(*row.File, *row.Segment, options.CheckText, texts);
+            sources.Gather(CheckedSource(texts));
         }
         std::u16string_view word = lowered[place.Word];
         if (options.SourceWords && sources.Holds(word)) {

@@ -17,6 +17,8 @@ namespace Lintor::Host {
 using TKnownWord = std::function<bool(std::u16string_view word)>;
 
 struct TSetAsideOptions {
+    // How the texts were prepared for the speller: each source is looked at as it saw it.
+    TCheckTextOptions CheckText{};
     bool SourceWords = true;
     const TProjectWords* ProjectWords = nullptr;
     // A source word with other marks on its letters ("Otomí" for "Otomi"), or with the German

@@ -47,37 +47,37 @@ std::u16string Utf32Units(std::string_view bytes, bool bigEndian) {
 
 } // namespace
 
-std::string DecodeToUtf8(std::string_view bytes) {
+std::string_view DecodeToUtf8(std::string_view bytes, std::string& converted) {
     using Platform::Utf16ToUtf8;
     if (StartsWith(bytes, std::string_view("\xFF\xFE\x00\x00", 4))) {
-        return Utf16ToUtf8(Utf32Units(bytes.substr(4), false));
+        return converted = Utf16ToUtf8(Utf32Units(bytes.substr(4), false));
     }
     if (StartsWith(bytes, std::string_view("\x00\x00\xFE\xFF", 4))) {
-        return Utf16ToUtf8(Utf32Units(bytes.substr(4), true));
+        return converted = Utf16ToUtf8(Utf32Units(bytes.substr(4), true));
     }
     if (StartsWith(bytes, "\xFF\xFE")) {
-        return Utf16ToUtf8(Utf16Units(bytes.substr(2), false));
+        return converted = Utf16ToUtf8(Utf16Units(bytes.substr(2), false));
     }
     if (StartsWith(bytes, "\xFE\xFF")) {
-        return Utf16ToUtf8(Utf16Units(bytes.substr(2), true));
+        return converted = Utf16ToUtf8(Utf16Units(bytes.substr(2), true));
     }
     if (StartsWith(bytes, "\xEF\xBB\xBF")) {
-        return std::string(bytes.substr(3));
+        return bytes.substr(3);
     }
     // Without a mark, an XML declaration's "<?" tells the encoding by where its zero bytes are.
     if (StartsWith(bytes, std::string_view("\x00\x00\x00\x3C", 4))) {
-        return Utf16ToUtf8(Utf32Units(bytes, true));
+        return converted = Utf16ToUtf8(Utf32Units(bytes, true));
     }
     if (StartsWith(bytes, std::string_view("\x3C\x00\x00\x00", 4))) {
-        return Utf16ToUtf8(Utf32Units(bytes, false));
+        return converted = Utf16ToUtf8(Utf32Units(bytes, false));
     }
     if (StartsWith(bytes, std::string_view("\x00\x3C\x00\x3F", 4))) {
-        return Utf16ToUtf8(Utf16Units(bytes, true));
+        return converted = Utf16ToUtf8(Utf16Units(bytes, true));
     }
     if (StartsWith(bytes, std::string_view("\x3C\x00\x3F\x00", 4))) {
-        return Utf16ToUtf8(Utf16Units(bytes, false));
+        return converted = Utf16ToUtf8(Utf16Units(bytes, false));
     }
-    return std::string(bytes);
+    return bytes;
 }
 
 TLineIndex::TLineIndex(std::string_view text) {

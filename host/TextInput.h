@@ -10,8 +10,9 @@ namespace Lintor::Host {
 
 // The bytes as UTF-8 without a byte-order mark: UTF-16 and UTF-32 with a mark, or without one
 // but beginning with an XML declaration, are converted, a UTF-8 mark is dropped, anything else
-// is passed on as it is.
-std::string DecodeToUtf8(std::string_view bytes);
+// is passed on as it is. The text is a view into the bytes when they need no conversion (most
+// files: no copy of a large file), else into converted.
+std::string_view DecodeToUtf8(std::string_view bytes, std::string& converted);
 
 // 1-based line numbers for byte offsets into one text.
 class TLineIndex {

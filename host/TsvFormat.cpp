@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/Charset.h"
-
 namespace Lintor::Host {
 
 namespace {
@@ -12,11 +10,17 @@ namespace {
 // One row from the position on, which moves past the row's line break; the line number counts
 // the lines the row takes. A field that begins with a quote runs to the closing quote, over tabs
 // and line breaks, and "" in it stands for one quote; other fields end at a tab or line break.
-std::vector<std::string> ReadRow(const std::string& path, std::string_view text,
-                                 std::size_t& position, int& lineNumber) {
-    std::vector<std::string> columns;
+// The row's fields go into the first columns, whose buffers serve row after row; returns how
+// many the row has.
+std::size_t ReadRow(const std::string& path, std::string_view text, std::size_t& position,
+                    int& lineNumber, std::vector<std::string>& columns) {
+    std::size_t count = 0;
     while (true) {
-        std::string field;
+        if (count == columns.size()) {
+            columns.emplace_back();
+        }
+        std::string& field = columns[count++];
+        field.clear();
         if (position < text.size() && text[position] == '"') {
             int fieldLine = lineNumber;
             ++position;
@@ -45,11 +49,10 @@ std::vector<std::string> ReadRow(const std::string& path, std::string_view text,
             rest.remove_suffix(1);
         }
         field += rest;
-        columns.push_back(std::move(field));
         position = end + 1;
         if (rowEnds) {
             ++lineNumber;
-            return columns;
+            return count;
         }
     }
 }
@@ -66,8 +69,7 @@ bool IsName(std::string_view cell, std::string_view name) {
     return true;
 }
 
-bool IsHeader(const std::vector<std::string>& columns) {
-    auto n = columns.size();
+bool IsHeader(const std::vector<std::string>& columns, std::size_t n) {
     return IsName(columns[n - 2], "source") && IsName(columns[n - 1], "target");
 }
 
@@ -88,6 +90,10 @@ TBilingualFile ReadTsvFile(const std::string& path, std::string_view text) {
     TBilingualFile file;
     file.Path = path;
     file.Format = TFileFormat::Tsv;
+    // Each row takes a line at least, and its texts no more than its bytes.
+    file.Segments.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    file.Texts.reserve(text.size());
+    std::vector<std::string> columns;
     std::size_t columnCount = 0;
     std::size_t position = 0;
     int lineNumber = 1;
@@ -99,35 +105,31 @@ TBilingualFile ReadTsvFile(const std::string& path, std::string_view text) {
             ++lineNumber;
             continue;
         }
-        auto columns = ReadRow(path, text, position, lineNumber);
+        std::size_t count = ReadRow(path, text, position, lineNumber, columns);
         if (columnCount == 0) {
-            if (columns.size() != 2 && columns.size() != 3) {
+            if (count != 2 && count != 3) {
                 throw TReadError(path, rowLine,
                                  "expected 2 tab-separated columns (source, target) or 3 (id, "
                                  "source, target), found " +
-                                     std::to_string(columns.size()));
+                                     std::to_string(count));
             }
-            columnCount = columns.size();
-            if (IsHeader(columns)) {
+            columnCount = count;
+            if (IsHeader(columns, count)) {
                 continue;
             }
-        } else if (columns.size() != columnCount) {
+        } else if (count != columnCount) {
             throw TReadError(path, rowLine,
                              "expected " + std::to_string(columnCount) +
                                  " tab-separated columns as in the first row, found " +
-                                 std::to_string(columns.size()));
+                                 std::to_string(count));
         }
-        const std::string& target = columns.back();
+        const std::string& target = columns[count - 1];
         if (IsBlank(target)) {
             ++file.Skipped;
             continue;
         }
-        TBilingualSegment segment;
-        segment.UnitId = columnCount == 3 ? columns[0] : std::string();
-        segment.Line = rowLine;
-        segment.Source = Platform::Utf8ToUtf16(columns[columnCount - 2]);
-        segment.Target = Platform::Utf8ToUtf16(target);
-        file.Segments.push_back(std::move(segment));
+        file.AddSegment(columnCount == 3 ? std::string_view(columns[0]) : std::string_view(),
+                        rowLine, columns[columnCount - 2], target);
     }
     return file;
 }

@@ -118,10 +118,9 @@ public:
     TInlineRenderer(const std::string& path, const TLineIndex& lines) : Path(path), Lines(lines) {}
 
     // The text of a source, target or seg element with every inline code as a tag.
-    std::u16string Render(const pugi::xml_node& container) {
-        std::string text;
+    void Render(const pugi::xml_node& container, std::string& text) {
+        text.clear();
         RenderChildren(container, text, 0);
-        return Platform::Utf8ToUtf16(text);
     }
 
 private:
@@ -200,9 +199,13 @@ void AddLanguage(TBilingualFile& file, const char* language) {
     file.TargetLanguages.emplace_back(language);
 }
 
-bool IsBlank(std::u16string_view text) {
-    for (char16_t c : text) {
-        if (!(c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\u00A0')) {
+// Blanks, line breaks and no-break spaces (UTF-8).
+bool IsBlank(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') {
+            ++i;
+        } else if (!(c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
             return false;
         }
     }
@@ -213,26 +216,28 @@ struct TReaderContext {
     TBilingualFile& File;
     const TLineIndex& Lines;
     TInlineRenderer Renderer;
+    // Rendered texts, in buffers that serve segment after segment.
+    std::string Source{};
+    std::string Target{};
 
-    void AddSegment(std::string unitId, const pugi::xml_node& source, const pugi::xml_node& target,
-                    bool unfinished = false) {
+    void AddSegment(std::string_view unitId, const pugi::xml_node& source,
+                    const pugi::xml_node& target, bool unfinished = false) {
         if (!target) {
             ++File.Skipped;
             return;
         }
-        TBilingualSegment segment;
-        segment.Target = Renderer.Render(target);
-        if (IsBlank(segment.Target)) {
+        Renderer.Render(target, Target);
+        if (IsBlank(Target)) {
             ++File.Skipped;
             return;
         }
-        segment.UnitId = std::move(unitId);
-        segment.Unfinished = unfinished;
-        segment.Line = Lines.LineOf(static_cast<std::size_t>(target.offset_debug()));
+        Source.clear();
         if (source) {
-            segment.Source = Renderer.Render(source);
+            Renderer.Render(source, Source);
         }
-        File.Segments.push_back(std::move(segment));
+        File.AddSegment(unitId, Lines.LineOf(static_cast<std::size_t>(target.offset_debug())),
+                        Source, Target)
+            .Unfinished = unfinished;
     }
 };
 
@@ -435,6 +440,7 @@ TBilingualFile ReadXmlFile(const std::string& path, std::string_view text) {
 
     TBilingualFile file;
     file.Path = path;
+    file.Texts.reserve(text.size());
     TReaderContext context{file, lines, TInlineRenderer(path, lines)};
     if (rootName == "xliff") {
         std::string_view version = root.attribute("version").value();

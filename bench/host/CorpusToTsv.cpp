@@ -6,7 +6,6 @@
 #include <string>
 
 #include "BilingualFile.h"
-#include "platform/Charset.h"
 
 using namespace Lintor::Host;
 
@@ -56,9 +55,9 @@ int main(int argc, char** argv) {
             return 2;
         }
         for (const auto& segment : catalog.Segments) {
-            const std::string target = Lintor::Platform::Utf16ToUtf8(segment.Target);
-            tsv << ++segments << '\t' << TsvField(Lintor::Platform::Utf16ToUtf8(segment.Source))
-                << '\t' << TsvField(target) << '\n';
+            const std::string target(catalog.Target(segment));
+            tsv << ++segments << '\t' << TsvField(std::string(catalog.Source(segment))) << '\t'
+                << TsvField(target) << '\n';
             targets << PlainLine(target) << '\n';
         }
     }

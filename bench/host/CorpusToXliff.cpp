@@ -6,15 +6,14 @@
 #include <iostream>
 
 #include "BilingualFile.h"
-#include "platform/Charset.h"
 
 using namespace Lintor::Host;
 
 namespace {
 
 // XML 1.0 cannot hold most control characters; a catalog's bell or vertical tab becomes a blank.
-std::string XmlText(const std::u16string& text) {
-    std::string out = Lintor::Platform::Utf16ToUtf8(text);
+std::string XmlText(std::string_view text) {
+    std::string out(text);
     for (auto& c : out) {
         unsigned char u = static_cast<unsigned char>(c);
         if (u < 0x20 && c != '\t' && c != '\n' && c != '\r') {
@@ -56,10 +55,10 @@ int main(int argc, char** argv) {
             unit.append_attribute("id") = (std::to_string(++segments)).c_str();
             unit.append_child("source")
                 .append_child(pugi::node_pcdata)
-                .set_value(XmlText(segment.Source).c_str());
+                .set_value(XmlText(catalog.Source(segment)).c_str());
             unit.append_child("target")
                 .append_child(pugi::node_pcdata)
-                .set_value(XmlText(segment.Target).c_str());
+                .set_value(XmlText(catalog.Target(segment)).c_str());
         }
     }
     if (!document.save_file(argv[1], "  ")) {

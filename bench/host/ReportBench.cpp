@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Report.h"
+#include "platform/Charset.h"
 
 using namespace Lintor::Host;
 
@@ -44,15 +45,16 @@ TReportInput ShortSegments(std::size_t count) {
         for (char c : std::to_string(i / 10)) {
             n += static_cast<char16_t>(u'a' + (c - '0'));
         }
-        input.File.Segments.push_back({"msg " + std::to_string(i), static_cast<int>(i + 1),
-                                       u"Open the document now, please.",
-                                       u"Öffnen Sie das Dokument " + n + u" jetzt, bitte."});
+        input.File.AddSegment(
+            "msg " + std::to_string(i), static_cast<int>(i + 1), "Open the document now, please.",
+            "Öffnen Sie das Dokument " + Lintor::Platform::Utf16ToUtf8(n) + " jetzt, bitte.");
     }
     for (const auto& segment : input.File.Segments) {
         input.Table.push_back({&input.File, &segment});
     }
     for (std::size_t i = 0; i < count; i += 10) {
-        std::u16string key = input.File.Segments[i].Target.substr(24);
+        std::u16string key =
+            Lintor::Platform::Utf8ToUtf16(input.File.Target(input.File.Segments[i]).substr(25));
         key = key.substr(0, key.find(u' '));
         TReportedWord word;
         word.Word = key;
@@ -69,11 +71,11 @@ TReportInput ShortSegments(std::size_t count) {
 TReportInput LongSegment(std::size_t words) {
     TReportInput input;
     input.File.Path = "long.tsv";
-    std::u16string target;
+    std::string target;
     for (std::size_t i = 0; i < words; ++i) {
-        target += u"Dokumnet ";
+        target += "Dokumnet ";
     }
-    input.File.Segments.push_back({"row", 1, u"The document", target});
+    input.File.AddSegment("row", 1, "The document", target);
     input.Table.push_back({&input.File, &input.File.Segments[0]});
     TReportedWord word;
     word.Word = u"dokumnet";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -163,8 +164,34 @@ TEST(Accelerators, MarkerOnlyWhereTheSourceHasOneAndTheTargetExactlyOne) {
     }
 }
 
+// A file of segments with these texts (and flags), each row of the table one of them.
+struct TFileOf {
+    TBilingualFile File;
+    std::vector<TSegmentRef> Table;
+
+    explicit TFileOf(std::initializer_list<std::pair<std::u16string, std::u16string>> texts,
+                     const std::vector<std::string>& flags = {}) {
+        for (const auto& [source, target] : texts) {
+            File.AddSegment("", 1, Utf16ToUtf8(source), Utf16ToUtf8(target)).FlagSet =
+                File.FlagSetOf(flags);
+        }
+        for (const auto& segment : File.Segments) {
+            Table.push_back({&File, &segment});
+        }
+    }
+};
+
+TSegmentTexts Prepared(const std::u16string& source, const std::u16string& target,
+                       const std::vector<std::string>& flags = {},
+                       const TCheckTextOptions& options = {}) {
+    TFileOf file({{source, target}}, flags);
+    TSegmentTexts texts;
+    PrepareForCheck(file.File, file.File.Segments[0], options, texts);
+    return texts;
+}
+
 // The text the speller is sent, with the word joiner shown as "^" and the soft hyphen as "~".
-std::string Sent(const TBilingualSegment& segment) {
+std::string Sent(const TSegmentTexts& segment) {
     std::string shown;
     for (char16_t c : CheckedTarget(segment)) {
         shown += c == 0x2060   ? std::string("^")
@@ -201,32 +228,23 @@ TEST(CheckText, PlaceholdersReachTheSpellerAsTheyReadButAreNeverChecked) {
         {{"sh-format"}, u"$HOME und ${PATH}", "$HOME^ und ${PATH^}"},
     };
     for (const auto& test : cases) {
-        TBilingualSegment segment;
-        segment.Source = u"x";
-        segment.Target = test.Target;
-        segment.Flags = test.Flags;
-        PrepareForCheck(segment, {});
+        TSegmentTexts segment = Prepared(u"x", test.Target, test.Flags);
         EXPECT_EQ(Sent(segment), test.Sent) << Utf16ToUtf8(test.Target);
         // Every unit the speller gets has its place in the target, in order.
-        ASSERT_EQ(TargetPlaces(segment).size(), CheckedTarget(segment).size() + 1);
-        EXPECT_TRUE(std::is_sorted(TargetPlaces(segment).begin(), TargetPlaces(segment).end()));
-        EXPECT_EQ(TargetPlaces(segment).back(), segment.Target.size());
+        ASSERT_EQ(segment.TargetPlaces.size(), CheckedTarget(segment).size() + 1);
+        EXPECT_TRUE(std::is_sorted(segment.TargetPlaces.begin(), segment.TargetPlaces.end()));
+        EXPECT_EQ(segment.TargetPlaces.back(), segment.Target.size());
     }
 
     // Already never checked as they stand: nothing changes, nothing is copied.
-    TBilingualSegment skipped;
-    skipped.Source = u"%1 of {0}";
-    skipped.Target = u"%1 von {0}";
-    PrepareForCheck(skipped, {});
+    TSegmentTexts skipped = Prepared(u"%1 of {0}", u"%1 von {0}");
     EXPECT_EQ(&CheckedTarget(skipped), &skipped.Target);
+    EXPECT_EQ(skipped.Target, u"%1 von {0}");
 }
 
 TEST(CheckText, SpellerGetsWordsWithoutMarkersAndPlacesMapBack) {
-    TBilingualSegment segment;
-    segment.Source = u"%sNumber of _files";
-    segment.Target = u"%sNummer der _Datteien";
-    segment.Flags = {"c-format"};
-    PrepareForCheck(segment, {});
+    TSegmentTexts segment =
+        Prepared(u"%sNumber of _files", u"%sNummer der _Datteien", {"c-format"});
     EXPECT_EQ(Sent(segment), "%s^~Nummer der Datteien");
     EXPECT_EQ(CheckedSource(segment), u"%s\u2060\u00ADNumber of files");
     // "Nummer" at 4..10 of the checked text stands at 2..8 in the target, "Datteien" at
@@ -236,26 +254,35 @@ TEST(CheckText, SpellerGetsWordsWithoutMarkersAndPlacesMapBack) {
     EXPECT_EQ(TargetPlace(segment, 15), 14u);
     EXPECT_EQ(TargetPlace(segment, 23), 22u);
 
-    TBilingualSegment plain;
-    plain.Source = u"File";
-    plain.Target = u"Datei";
-    PrepareForCheck(plain, {});
+    TSegmentTexts plain = Prepared(u"File", u"Datei");
     EXPECT_EQ(&CheckedTarget(plain), &plain.Target); // nothing to change, nothing copied
+    EXPECT_EQ(&CheckedSource(plain), &plain.Source);
     EXPECT_EQ(TargetPlace(plain, 3), 3u);
 
-    TBilingualSegment none = segment;
-    PrepareForCheck(none, {{false, 0}, u""});
-    EXPECT_EQ(CheckedTarget(none), none.Target);
+    TSegmentTexts none =
+        Prepared(u"%sNumber of _files", u"%sNummer der _Datteien", {"c-format"}, {{false, 0}, u""});
+    EXPECT_EQ(CheckedTarget(none), u"%sNummer der _Datteien");
+    EXPECT_TRUE(none.TargetPlaces.empty());
+}
+
+// The texts reused for the next segment keep nothing of the last one.
+TEST(CheckText, TextsReusedForAnotherSegment) {
+    TFileOf file({{u"%sNumber of _files", u"%sNummer der _Datteien"}, {u"Größe", u"Maß"}},
+                 {"c-format"});
+    TSegmentTexts texts;
+    PrepareForCheck(file.File, file.File.Segments[0], {}, texts);
+    EXPECT_EQ(Sent(texts), "%s^~Nummer der Datteien");
+    PrepareForCheck(file.File, file.File.Segments[1], {}, texts);
+    EXPECT_EQ(texts.Source, u"Größe");
+    EXPECT_EQ(CheckedTarget(texts), u"Maß");
+    EXPECT_EQ(CheckedSource(texts), u"Größe");
+    EXPECT_TRUE(texts.TargetPlaces.empty());
+    EXPECT_EQ(TargetPlace(texts, 2), 2u);
 }
 
 TEST(SetAside, SourceWordsInAnyCaseAndProjectWords) {
-    std::vector<TBilingualSegment> segments(2);
-    segments[0].Source = u"Run Git commit";
-    segments[0].Target = u"git commit ausführen";
-    segments[1].Source = u"Save";
-    segments[1].Target = u"git speichern";
-    TBilingualFile file;
-    std::vector<TSegmentRef> table{{&file, &segments[0]}, {&file, &segments[1]}};
+    TFileOf file({{u"Run Git commit", u"git commit ausführen"}, {u"Save", u"git speichern"}});
+    const auto& table = file.Table;
     auto result = [] {
         TCheckResult check;
         check.Words = {{u"git", {0, 1}, {}}, {u"commit", {0}, {}}, {u"lintor", {1}, {}}};
@@ -293,16 +320,11 @@ TEST(SetAside, SourceWordsInAnyCaseAndProjectWords) {
 // Instances are judged row by row, yet each word keeps the rest of its instances in the
 // plug-in's order, and no row's source words leak into the next row.
 TEST(SetAside, EachRowByItsOwnSourceInAnyOrder) {
-    std::vector<TBilingualSegment> segments(4);
-    segments[0].Source = u"Open the ÜBERSICHT of Git";
-    segments[1].Source = u"Close";
-    segments[2].Source = u"Git, git and GIT";
-    segments[3].Source = u"Übersicht";
-    TBilingualFile file;
-    std::vector<TSegmentRef> table;
-    for (const auto& segment : segments) {
-        table.push_back({&file, &segment});
-    }
+    TFileOf file({{u"Open the ÜBERSICHT of Git", u"x"},
+                  {u"Close", u"x"},
+                  {u"Git, git and GIT", u"x"},
+                  {u"Übersicht", u"x"}});
+    const auto& table = file.Table;
     TCheckResult check;
     check.Words = {{u"git", {3, 2, 1, 0}, {}}, {u"übersicht", {1, 3, 0}, {}}, {u"close", {0}, {}}};
     check.InstanceCount = 8;
@@ -344,11 +366,8 @@ TEST(SetAside, FormsAndCompoundsOfSourceWords) {
     };
     auto known = [](std::u16string_view word) { return word == u"nummer" || word == u"num"; };
     for (const auto& test : cases) {
-        std::vector<TBilingualSegment> segments(1);
-        segments[0].Source = test.Source;
-        segments[0].Target = u"x";
-        TBilingualFile file;
-        std::vector<TSegmentRef> table{{&file, &segments[0]}};
+        TFileOf file({{test.Source, u"x"}});
+        const auto& table = file.Table;
         TCheckResult check;
         check.Words = {{test.Word, {0}, {}}};
         check.InstanceCount = 1;

@@ -19,10 +19,6 @@ std::string Data(const std::string& name) {
     return std::string(LINTOR_TEST_DATA) + "/" + name;
 }
 
-std::string Utf8(const std::u16string& text) {
-    return Lintor::Platform::Utf16ToUtf8(text);
-}
-
 struct TExpected {
     std::string Id;
     int Line;
@@ -34,11 +30,12 @@ void ExpectSegments(const TBilingualFile& file, const std::vector<TExpected>& ex
     ASSERT_EQ(file.Segments.size(), expected.size()) << file.Path;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("segment " + std::to_string(i));
-        EXPECT_EQ(file.Segments[i].UnitId, expected[i].Id);
-        EXPECT_EQ(file.Segments[i].Line, expected[i].Line);
-        EXPECT_EQ(Utf8(file.Segments[i].Target), expected[i].Target);
+        const TBilingualSegment& segment = file.Segments[i];
+        EXPECT_EQ(file.UnitId(segment), expected[i].Id);
+        EXPECT_EQ(segment.Line, expected[i].Line);
+        EXPECT_EQ(file.Target(segment), expected[i].Target);
         if (!expected[i].Source.empty()) {
-            EXPECT_EQ(Utf8(file.Segments[i].Source), expected[i].Source);
+            EXPECT_EQ(file.Source(segment), expected[i].Source);
         }
     }
 }
@@ -127,6 +124,70 @@ TEST(FileReaderTest, PoEscapesAtTheirBoundaries) {
         SCOPED_TRACE(c.Escaped);
         auto file = ParseBilingualFile("a.po", "msgid \"x\"\nmsgstr \"" + c.Escaped + "\"\n");
         ExpectSegments(file, {{"x", 2, c.Text, "x"}});
+    }
+}
+
+// Each segment keeps its entry's flags and whether it is unfinished; the forms of a plural entry
+// share them, and entries after them have their own again.
+TEST(FileReaderTest, FlagsAndUnfinishedTargetsBySegment) {
+    auto po = ParseBilingualFile("a.po", "#, c-format\nmsgid \"%d\"\nmsgstr \"%d\"\n\n"
+                                         "#, fuzzy, c-format\nmsgid \"a\"\nmsgid_plural \"b\"\n"
+                                         "msgstr[0] \"x\"\nmsgstr[1] \"y\"\n\n"
+                                         "msgid \"c\"\nmsgstr \"z\"\n\n"
+                                         "#, c-format\nmsgid \"d\"\nmsgstr \"w\"\n");
+    using TFlags = std::vector<std::string>;
+    std::vector<std::pair<TFlags, bool>> expected = {
+        {{"c-format"}, false}, {{"fuzzy", "c-format"}, true}, {{"fuzzy", "c-format"}, true},
+        {{}, false},           {{"c-format"}, false},
+    };
+    ASSERT_EQ(po.Segments.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("segment " + std::to_string(i));
+        EXPECT_EQ(po.Flags(po.Segments[i]), expected[i].first);
+        EXPECT_EQ(po.Segments[i].Unfinished, expected[i].second);
+    }
+    EXPECT_EQ(po.Segments[0].FlagSet, po.Segments[4].FlagSet); // one set, kept once
+
+    auto xliff = ParseBilingualFile(
+        "a.xlf", "<xliff version=\"1.2\"><file><body>"
+                 "<trans-unit id=\"a\"><source>A</source><target state=\"new\">B</target>"
+                 "</trans-unit><trans-unit id=\"b\"><source>C</source><target>D</target>"
+                 "</trans-unit></body></file></xliff>");
+    ASSERT_EQ(xliff.Segments.size(), 2u);
+    EXPECT_TRUE(xliff.Segments[0].Unfinished);
+    EXPECT_FALSE(xliff.Segments[1].Unfinished);
+    EXPECT_TRUE(xliff.Flags(xliff.Segments[0]).empty());
+}
+
+// The texts are kept as UTF-8 and made UTF-16 where they are needed: well-formed text exactly,
+// malformed bytes with the same substitutes as every other conversion.
+TEST(FileReaderTest, TextsMadeUtf16) {
+    const std::string cases[] = {
+        "",
+        "Datei",
+        "Größe €",
+        "\xF0\x9F\x98\x80 und \xF4\x8F\xBF\xBF", // beyond the first plane, the last one
+        std::string("a\0b", 3),                  // a NUL is a character
+        "\xC0\xAF",                              // overlong
+        "\xE0\x80\xAF",                          // overlong, three bytes
+        "\xED\xA0\x80",                          // a surrogate
+        "\xED\x9F\xBF",                          // the last before the surrogates
+        "\xF4\x90\x80\x80",                      // beyond U+10FFFF
+        "\xF0\x8F\xBF\xBF",                      // overlong, four bytes
+        "ab\xC3",                                // cut short at the end
+        "\xE2\x82 x",                            // cut short before a blank
+        "\x80x",                                 // a continuation byte alone
+        "\xF5\x80\x80\x80",                      // no lead byte
+        "\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80", // the first and last of each
+                                                                    // length
+    };
+    std::u16string reused = u"left over";
+    for (const auto& text : cases) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        AssignUtf16(text, reused);
+        EXPECT_EQ(reused, Lintor::Platform::Utf8ToUtf16(text));
+        EXPECT_EQ(IsWellFormedUtf8(text),
+                  Lintor::Platform::Utf8ToUtf16(text).find(u'\uFFFD') == std::u16string::npos);
     }
 }
 

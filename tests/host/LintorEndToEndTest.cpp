@@ -265,7 +265,8 @@ TEST_F(LintorEndToEndTest, OutOfMemoryNamesTheFile) {
         std::ofstream big(Folder / "big.tsv", std::ios::binary);
         std::string row =
             "Ein Satz mit einigen Wörtern darin\tEin Satz mit einigen Wörtern darin\n";
-        for (int i = 0; i < 250000; ++i) {
+        // Large enough that reading it, texts kept once, does not fit in the limit.
+        for (int i = 0; i < 600000; ++i) {
             big << row;
         }
     }

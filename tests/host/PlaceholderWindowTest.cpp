@@ -22,11 +22,12 @@ std::string Visible(const QString& shown) {
 }
 
 TEST_F(PlaceholderWindow, SegmentEditsShowThePlaceholdersAsTheFileWritesThem) {
-    TBilingualSegment segment;
-    segment.Source = u"The file %s could not be opened (%lu bytes, {name}, %1$sNumber).";
-    segment.Target = u"Die Datei %s konnte nicht geöfnet werden (%lu Bytes, {name}, %1$sNummer).";
-    segment.Flags = {"c-format", "python-brace-format"};
-    PrepareForCheck(segment, {});
+    TBilingualFile file;
+    file.AddSegment("", 1, "The file %s could not be opened (%lu bytes, {name}, %1$sNumber).",
+                    "Die Datei %s konnte nicht geöfnet werden (%lu Bytes, {name}, %1$sNummer).")
+        .FlagSet = file.FlagSetOf({"c-format", "python-brace-format"});
+    TSegmentTexts segment;
+    PrepareForCheck(file, file.Segments[0], {}, segment);
     Open(0x0700, {{CheckedSource(segment), CheckedTarget(segment)}});
     EXPECT_EQ(Unknown(), std::vector<std::string>{"geöfnet"});
     ClickWord("geöfnet");

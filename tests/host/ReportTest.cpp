@@ -41,8 +41,8 @@ struct TFixture {
 
     TFixture() {
         File.Path = "a,b.po";
-        File.Segments.push_back({"ctx|Say \"hi\"", 3, u"Say \"hi\"", u"Sag \"Halo\", bitte"});
-        File.Segments.push_back({"", 7, u"Line\nbreak", u"Halo\nZeile"});
+        File.AddSegment("ctx|Say \"hi\"", 3, "Say \"hi\"", "Sag \"Halo\", bitte");
+        File.AddSegment("", 7, "Line\nbreak", "Halo\nZeile");
         Table = BuildSegmentTable({});
         Table.push_back({&File, &File.Segments[0]});
         Table.push_back({&File, &File.Segments[1]});
@@ -89,12 +89,12 @@ TEST(ReportTest, FirstSpellingsAreTheReportsSpellings) {
         SCOPED_TRACE(std::string(c.Target.begin(), c.Target.end()));
         TBilingualFile file;
         file.Path = "menu.po";
-        file.Segments.push_back({"", 1, c.Source, c.Target});
-        PrepareForCheck(file.Segments[0], {});
+        file.AddSegment("", 1, Lintor::Platform::Utf16ToUtf8(c.Source),
+                        Lintor::Platform::Utf16ToUtf8(c.Target));
         std::vector<TSegmentRef> table = {{&file, &file.Segments[0]}};
         TCheckResult result;
         result.Words.push_back({c.Key, {0}, {}});
-        auto spellings = FirstSpellings(result.Words, table);
+        auto spellings = FirstSpellings(result.Words, table, {});
         ASSERT_EQ(spellings.size(), 1u);
         EXPECT_EQ(spellings[0], c.Expected);
         std::ostringstream report;
@@ -152,7 +152,8 @@ struct TLongFixture {
             target.replace(at, 4, u"Halo");
         }
         File.Path = "long.tsv";
-        File.Segments.push_back({"id", 2, std::u16string(sourceLength, u's'), target});
+        File.AddSegment("id", 2, std::string(sourceLength, 's'),
+                        Lintor::Platform::Utf16ToUtf8(target));
         Table.push_back({&File, &File.Segments[0]});
         Result.Words.push_back({u"halo", std::vector<std::size_t>(places.size(), 0), {}});
         Result.InstanceCount = places.size();
@@ -232,7 +233,7 @@ TEST(ReportTest, XlsxCutsAWordLongerThanACell) {
         std::u16string word(length, u'a');
         TBilingualFile file;
         file.Path = "giant.tsv";
-        file.Segments.push_back({"id", 2, u"x", u"Das " + word});
+        file.AddSegment("id", 2, "x", "Das " + Lintor::Platform::Utf16ToUtf8(word));
         std::vector<TSegmentRef> table = {{&file, &file.Segments[0]}};
         TCheckResult result;
         result.Words.push_back({word, {0}, {}});
