@@ -520,14 +520,15 @@ public:
             return 2;
         }
         try {
-            TPluginModule module(Parsed.Plugin);
+            const TPluginModule& module = Held.Module.emplace(Parsed.Plugin);
             if (!CheckModule(module) || !PrepareSettings()) {
                 return 2;
             }
-            auto table = BuildSegmentTable(Files);
+            const auto& table = Held.Table = BuildSegmentTable(Files);
             Summary.Segments = table.size();
             auto checkStarted = std::chrono::steady_clock::now();
-            TCheckResult result = RunCheck(module, FunctionIndex, table, Parsed.CheckText);
+            TCheckResult& result = Held.Result =
+                RunCheck(module, FunctionIndex, table, Parsed.CheckText);
             double checkSeconds = SecondsSince(checkStarted);
             if (!TakeResult(module, result)) {
                 return 2;
@@ -864,6 +865,12 @@ private:
     const TCheckArguments& Parsed;
     TConsole& Console;
     std::chrono::steady_clock::time_point Started;
+    // What the check holds to its end: the module, the segment table and the results.
+    struct THeld {
+        std::optional<TPluginModule> Module;
+        std::vector<TSegmentRef> Table;
+        TCheckResult Result;
+    } Held;
     bool Windowless = false;
     std::vector<TBilingualFile> Files;
     TProjectWords ProjectWords;
@@ -884,7 +891,14 @@ int RunCheckCommand(const std::vector<std::string>& arguments, TConsole& console
         console.Out << CheckUsageHead << OptionHelp(false) << CheckUsageTail;
         return 0;
     }
-    return TCheckCommand(parsed, console, started).Run();
+    auto command = std::make_unique<TCheckCommand>(parsed, console, started);
+    const int status = command->Run();
+    // The process ends next: what the check holds goes back to the system with it, at once,
+    // instead of block by block, and the module stays loaded to the end.
+    if (console.ProcessEndsAfter) {
+        static_cast<void>(command.release());
+    }
+    return status;
 }
 
 } // namespace

@@ -15,6 +15,9 @@ struct TConsole {
     bool OutIsTerminal = false;
     std::string DefaultPlugin;
     bool ErrIsTerminal = false;
+    // Set by a program that ends as soon as the command returns: the command may leave what it
+    // holds to the end of the process instead of freeing it.
+    bool ProcessEndsAfter = false;
 };
 
 // The arguments after the program name; returns the exit status (0, 1 or 2).

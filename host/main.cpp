@@ -1,4 +1,6 @@
 // lintor: runs the German spell-check plug-in over translation files, as a QA host would.
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -25,5 +27,16 @@ int main(int argc, char** argv) {
                      Lintor::Platform::IsTerminal(1),
                      DefaultPluginPath(),
                      Lintor::Platform::IsTerminal(2)};
-    return RunLintor(std::vector<std::string>(argv + 1, argv + argc), console);
+    // A sanitizer build ends the ordinary way, so that its leak check sees everything freed.
+#if !defined(__SANITIZE_ADDRESS__)
+    console.ProcessEndsAfter = true;
+#endif
+    const int status = RunLintor(std::vector<std::string>(argv + 1, argv + argc), console);
+    if (!console.ProcessEndsAfter)
+        return status;
+    // What the check left is the system's to take back; the outputs are written out first.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
