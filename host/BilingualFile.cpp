@@ -155,11 +155,13 @@ bool IsWellFormedUtf8(std::string_view text) {
 }
 
 void AssignUtf16(std::string_view text, std::u16string& out) {
-    out.clear();
+    // Never more units than bytes; written through a pointer, then cut to what was written.
+    out.resize(text.size());
+    char16_t* to = out.data();
     for (std::size_t i = 0; i < text.size();) {
         auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
-            out += static_cast<char16_t>(lead);
+            *to++ = static_cast<char16_t>(lead);
             ++i;
             continue;
         }
@@ -175,13 +177,14 @@ void AssignUtf16(std::string_view text, std::u16string& out) {
         }
         if (c >= 0x10000) {
             c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+            *to++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *to++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
         } else {
-            out += static_cast<char16_t>(c);
+            *to++ = static_cast<char16_t>(c);
         }
         i += length;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 TReadError::TReadError(const std::string& path, int line, const std::string& message)

@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "CheckText.h"
@@ -71,30 +74,83 @@ TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
         TStopwatch watch(inPlugin);
         module.ProcessBegin(functionIndex, 0);
     }
+    // The texts are made UTF-16 only to be sent, which the module copies: a piece of rows at a
+    // time, prepared side by side while the piece before is sent, each part of a piece into
+    // one buffer of its own that serves piece after piece, so that what stays is the size of a
+    // part, not of its longest texts.
+    constexpr std::size_t piece = 8192, part = 1024;
+    struct TPart {
+        TSegmentTexts Texts;
+        std::u16string Sent;             // each row's source and target, each ending in a NUL
+        std::vector<std::size_t> Starts; // where each row's source and target begin in Sent
+        std::size_t TargetUnits = 0;
+    };
+    const std::size_t partsPerPiece = (std::min(piece, table.size()) + part - 1) / part;
+    std::vector<TPart> parts(2 * partsPerPiece);
+    auto prepare = [&](std::size_t first) {
+        const std::size_t count = std::min(piece, table.size() - first);
+        TPart* into = &parts[(first / piece) % 2 * partsPerPiece];
+        ForEachFile((count + part - 1) / part, FileThreads - 1, [&](std::size_t p) {
+            TPart& sent = into[p];
+            sent.Sent.clear();
+            sent.Starts.clear();
+            for (std::size_t i = p * part; i < std::min(count, (p + 1) * part); ++i) {
+                const TSegmentRef& row = table[first + i];
+                PrepareForCheck(*row.File, *row.Segment, checkText, sent.Texts);
+                sent.TargetUnits += sent.Texts.Target.size();
+                for (const std::u16string* text :
+                     {&CheckedSource(sent.Texts), &CheckedTarget(sent.Texts)}) {
+                    sent.Starts.push_back(sent.Sent.size());
+                    sent.Sent.append(*text).push_back(u'\0');
+                }
+            }
+        });
+    };
+    if (!table.empty()) {
+        prepare(0);
+    }
+    for (std::size_t first = 0; first < table.size(); first += piece) {
+        std::exception_ptr failed;
+        std::thread ahead;
+        const bool next = first + piece < table.size();
+        if (next) {
+            try {
+                ahead = std::thread([&] {
+                    try {
+                        prepare(first + piece);
+                    } catch (...) {
+                        failed = std::current_exception();
+                    }
+                });
+            } catch (const std::system_error&) {
+                // No thread to spare: the next piece is prepared after this one is sent.
+            }
+        }
+        const TPart* from = &parts[(first / piece) % 2 * partsPerPiece];
+        for (std::size_t i = 0; i < std::min(piece, table.size() - first); ++i) {
+            const TPart& sent = from[i / part];
+            const std::size_t at = 2 * (i % part);
+            TStopwatch watch(inPlugin);
+            module.ProcessSegment(
+                functionIndex, nullptr, nullptr, sent.Sent.data() + sent.Starts[at],
+                sent.Sent.data() + sent.Starts[at + 1], static_cast<std::int32_t>(first + i));
+        }
+        if (ahead.joinable()) {
+            ahead.join();
+        } else if (next) {
+            prepare(first + piece);
+        }
+        if (failed) {
+            std::rethrow_exception(failed);
+        }
+    }
     // Every result is a word of some target, so more results than target characters means
     // a module that never ends its results.
     std::size_t bound = 1;
-    // The texts are made UTF-16 only to be sent, which the module copies: a piece of rows at a
-    // time, prepared side by side, into buffers that serve piece after piece.
-    constexpr std::size_t piece = 8192, part = 1024;
-    std::vector<TSegmentTexts> texts(std::min(piece, table.size()));
-    for (std::size_t first = 0; first < table.size(); first += piece) {
-        const std::size_t count = std::min(piece, table.size() - first);
-        ForEachFile((count + part - 1) / part, FileThreads, [&](std::size_t p) {
-            for (std::size_t i = p * part; i < std::min(count, (p + 1) * part); ++i) {
-                const TSegmentRef& row = table[first + i];
-                PrepareForCheck(*row.File, *row.Segment, checkText, texts[i]);
-            }
-        });
-        for (std::size_t i = 0; i < count; ++i) {
-            bound += texts[i].Target.size();
-            TStopwatch watch(inPlugin);
-            module.ProcessSegment(functionIndex, nullptr, nullptr, CheckedSource(texts[i]).c_str(),
-                                  CheckedTarget(texts[i]).c_str(),
-                                  static_cast<std::int32_t>(first + i));
-        }
+    for (const TPart& sent : parts) {
+        bound += sent.TargetUnits;
     }
-    texts = {};
+    parts = {};
     const TQAResultInfo* info;
     {
         TStopwatch watch(inPlugin);

@@ -1,9 +1,9 @@
 #include "SetAside.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "CheckText.h"
+#include "InputFiles.h"
 #include "Report.h"
 #include "platform/Locale.h"
 
@@ -124,14 +124,8 @@ TSetAsideCounts SetAside(TCheckResult& result, const std::vector<TSegmentRef>& t
     }
     std::vector<bool> projectWord(result.Words.size(), false);
     std::vector<std::u16string> lowered(result.Words.size());
-    // A word's form without marks, worked out once and only for words that need it.
-    std::vector<std::optional<std::u16string>> unmarked(result.Words.size());
-    auto unmarkedOf = [&](std::size_t w) -> std::u16string_view {
-        if (!unmarked[w]) {
-            unmarked[w] = Platform::WithoutMarks(lowered[w]);
-        }
-        return *unmarked[w];
-    };
+    // A word's form without marks, worked out once, before the rows are looked at side by side.
+    std::vector<std::u16string> unmarked(options.SourceForms ? result.Words.size() : 0);
     std::vector<std::vector<bool>> dropped(result.Words.size());
     std::vector<TInstancePlace> places;
     for (std::size_t w = 0; w < result.Words.size(); ++w) {
@@ -146,6 +140,9 @@ TSetAsideCounts SetAside(TCheckResult& result, const std::vector<TSegmentRef>& t
             continue;
         }
         lowered[w] = Platform::LowerCase(word.Word);
+        if (options.SourceForms) {
+            unmarked[w] = Platform::WithoutMarks(lowered[w]);
+        }
         for (std::size_t slot = 0; slot < word.Instances.size(); ++slot) {
             places.push_back({word.Instances[slot], w, slot});
         }
@@ -153,25 +150,48 @@ TSetAsideCounts SetAside(TCheckResult& result, const std::vector<TSegmentRef>& t
     std::sort(places.begin(), places.end(),
               [](const TInstancePlace& a, const TInstancePlace& b) { return a.Row < b.Row; });
 
-    TSourceWords sources;
-    TSegmentTexts texts;
+    // The rows in chunks side by side, each row's instances judged by its own source, which is
+    // made again from the file's texts. The dictionary of the compounds is asked on one thread.
+    constexpr std::size_t chunk = 2048; // instances
+    const std::size_t chunks = (places.size() + chunk - 1) / chunk;
+    std::vector<char> droppedPlace(places.size(), 0);
+    std::vector<TSetAsideCounts> chunkCounts(chunks);
+    ForEachFile(chunks, compounds ? 1 : FileThreads, [&](std::size_t c) {
+        // A row belongs to the chunk where its first instance falls.
+        std::size_t i = c * chunk;
+        while (i > 0 && i < places.size() && places[i - 1].Row == places[i].Row) {
+            ++i;
+        }
+        TSourceWords sources;
+        TSegmentTexts texts;
+        for (; i < places.size() && (i < (c + 1) * chunk || places[i - 1].Row == places[i].Row);
+             ++i) {
+            const TInstancePlace& place = places[i];
+            if (i == c * chunk || places[i - 1].Row != place.Row) {
+                const TSegmentRef& row = table[place.Row];
+                PrepareForCheck(*row.File, *row.Segment, options.CheckText, texts);
+                sources.Gather(CheckedSource(texts));
+            }
+            std::u16string_view word = lowered[place.Word];
+            if (options.SourceWords && sources.Holds(word)) {
+                ++chunkCounts[c].SourceWords;
+            } else if ((options.SourceForms && sources.HoldsFormOf(word, unmarked[place.Word])) ||
+                       (compounds && sources.HoldsHeadOf(word, options.Known))) {
+                ++chunkCounts[c].SourceForms;
+            } else {
+                continue;
+            }
+            droppedPlace[i] = 1;
+        }
+    });
+    for (const auto& chunkCount : chunkCounts) {
+        counts.SourceWords += chunkCount.SourceWords;
+        counts.SourceForms += chunkCount.SourceForms;
+    }
     for (std::size_t i = 0; i < places.size(); ++i) {
-        const TInstancePlace& place = places[i];
-        if (i == 0 || places[i - 1].Row != place.Row) {
-            const TSegmentRef& row = table[place.Row];
-            PrepareForCheck(*row.File, *row.Segment, options.CheckText, texts);
-            sources.Gather(CheckedSource(texts));
+        if (droppedPlace[i]) {
+            dropped[places[i].Word][places[i].Slot] = true;
         }
-        std::u16string_view word = lowered[place.Word];
-        if (options.SourceWords && sources.Holds(word)) {
-            ++counts.SourceWords;
-        } else if ((options.SourceForms && sources.HoldsFormOf(word, unmarkedOf(place.Word))) ||
-                   (compounds && sources.HoldsHeadOf(word, options.Known))) {
-            ++counts.SourceForms;
-        } else {
-            continue;
-        }
-        dropped[place.Word][place.Slot] = true;
     }
 
     std::vector<TReportedWord> kept;

@@ -337,6 +337,37 @@ TEST(SetAside, EachRowByItsOwnSourceInAnyOrder) {
     EXPECT_EQ(check.InstanceCount, 4u);
 }
 
+// Many instances are judged in chunks side by side: a row whose instances run over the end of
+// a chunk is judged once, by its own source, and the order of what is kept stays.
+TEST(SetAside, LargeResultsJudgedInChunksAsOne) {
+    TFileOf file({});
+    for (int row = 0; row < 3000; ++row) {
+        file.File.AddSegment("", row + 1, row % 3 == 0 ? "Run git" : "Save", "x");
+    }
+    for (const auto& segment : file.File.Segments) {
+        file.Table.push_back({&file.File, &segment});
+    }
+    TCheckResult check;
+    TReportedWord git{u"git", {}, {}};
+    std::vector<std::size_t> kept;
+    for (std::size_t row = 0; row < 3000; ++row) {
+        // One, two or three instances a row, so that rows of several straddle the chunks.
+        for (std::size_t n = 0; n <= row % 3 + row % 2; ++n) {
+            git.Instances.push_back(row);
+            if (row % 3 != 0) {
+                kept.push_back(row);
+            }
+        }
+    }
+    check.InstanceCount = git.Instances.size();
+    check.Words = {git};
+    auto counts = SetAside(check, file.Table, {});
+    EXPECT_EQ(counts.SourceWords, git.Instances.size() - kept.size());
+    ASSERT_EQ(check.Words.size(), 1u);
+    EXPECT_EQ(check.Words[0].Instances, kept);
+    EXPECT_EQ(check.InstanceCount, kept.size());
+}
+
 // Forms German gives an untranslated source word, each rule at its boundaries: the source word
 // and the rest of a compound at least three units long, the rest a known or a source word.
 TEST(SetAside, FormsAndCompoundsOfSourceWords) {
