@@ -51,6 +51,7 @@ void BM_CorpusTargets(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.Utf8Bytes));
     state.counters["segments"] = static_cast<double>(corpus.Texts.size());
+    state.counters["utf8_bytes"] = static_cast<double>(corpus.Utf8Bytes);
     state.counters["tokens/s"] =
         benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
     state.counters["segments/s"] = benchmark::Counter(

@@ -10,6 +10,10 @@
 #include "lang/USegmentRecognise.h"
 #include "platform/CharClasses.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Kelvo::Lang {
 
 namespace pf = Lintor::Platform;
@@ -638,14 +642,62 @@ private:
     std::vector<std::uint64_t> High;
 };
 
+// What Parse needs to know of a text before the scan, read in one pass.
+struct TTextSurvey {
+    std::size_t Nul; // the first NUL, or the text's length
+    bool Backslash;  // before the first NUL
+    bool Colon;      // anywhere
+    bool At;         // anywhere
+};
+
+TTextSurvey SurveyText(std::u16string_view text) {
+    const std::size_t n = text.size();
+    TTextSurvey survey{n, false, false, false};
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    unsigned colon = 0;
+    unsigned at = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        auto where = [&](char16_t c) {
+            return static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(c)))));
+        };
+        colon |= where(u':');
+        at |= where(u'@');
+        if (survey.Nul == n) {
+            unsigned backslash = where(u'\\');
+            if (const unsigned nul = where(u'\0')) {
+                survey.Nul = i + static_cast<std::size_t>(std::countr_zero(nul)) / 2;
+                backslash &= (1u << std::countr_zero(nul)) - 1;
+            }
+            survey.Backslash = survey.Backslash || backslash != 0;
+        }
+    }
+    survey.Colon = colon != 0;
+    survey.At = at != 0;
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = text[i];
+        survey.Colon = survey.Colon || c == u':';
+        survey.At = survey.At || c == u'@';
+        if (survey.Nul == n) {
+            if (c == u'\0') {
+                survey.Nul = i;
+            } else if (c == u'\\') {
+                survey.Backslash = true;
+            }
+        }
+    }
+    return survey;
+}
+
 // The text the scan walks, up to its first NUL: with woReplaceEscapes a copy (in work) in
 // which "\n", "\r" and "\t" escapes are blanks, so that positions stay those of the text.
-std::u16string_view WorkingText(std::u16string_view source, TKelWordOptions options,
-                                std::u16string& work) {
-    std::u16string_view scan =
-        source.substr(0, static_cast<std::size_t>(std::find(source.begin(), source.end(), u'\0') -
-                                                  source.begin()));
-    if ((options & woReplaceEscapes) && std::find(scan.begin(), scan.end(), u'\\') != scan.end()) {
+std::u16string_view WorkingText(std::u16string_view source, const TTextSurvey& survey,
+                                TKelWordOptions options, std::u16string& work) {
+    std::u16string_view scan = source.substr(0, survey.Nul);
+    if ((options & woReplaceEscapes) && survey.Backslash) {
         work.assign(scan);
         for (std::size_t i = 0; i < work.size(); ++i) {
             if (work[i] == u'\\' && i + 1 < work.size() &&
@@ -661,6 +713,35 @@ std::u16string_view WorkingText(std::u16string_view source, TKelWordOptions opti
     return scan;
 }
 
+#if defined(__SSE2__)
+constexpr std::int32_t kBulkUnits = 8;
+
+// The ASCII letters that begin the eight units at s, added to the bits of the word they
+// continue; returns their number. Most of a text is such runs, read here eight at a time.
+std::int32_t AddAsciiLetterRun(const char16_t* s, TWordBits& bits) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i folded = _mm_or_si128(units, _mm_set1_epi16(0x20));
+    // Two mask bits per unit that lies in [low, low + span].
+    auto within = [](__m128i v, short low, short span) {
+        const __m128i offset = _mm_sub_epi16(v, _mm_set1_epi16(low));
+        return static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi16(_mm_subs_epu16(offset, _mm_set1_epi16(span)), _mm_setzero_si128())));
+    };
+    const unsigned letters = within(folded, 'a', 25);
+    const int runBits = std::countr_zero(~letters);
+    if (runBits == 0) {
+        return 0;
+    }
+    const unsigned run = (1u << runBits) - 1;
+    const unsigned lower = within(units, 'a', 25);
+    const unsigned hex = within(folded, 'a', 5);
+    const unsigned runLower = lower & run;
+    bits.AddAsciiLetters(runLower != 0, runLower != run, runLower == run, runLower == 0,
+                         (hex & run) == run);
+    return runBits / 2;
+}
+#endif
+
 } // namespace
 
 // The scan of Parse: blanks, words, tags and protected spans, in text order. Blanks and
@@ -668,101 +749,79 @@ std::u16string_view WorkingText(std::u16string_view source, TKelWordOptions opti
 class TKelWordScan {
 public:
     TKelWordScan(TKelWordList& list, std::u16string_view source, std::u16string_view scan)
-        : List(list), Source(source), Scan(scan), Length(static_cast<std::int32_t>(scan.size())) {}
+        : List(list), Source(source), Scan(scan), Length(static_cast<std::int32_t>(scan.size())),
+          Bulk(!list.FLiteralRefinement) {}
 
     void Run() {
-        State = IsWhiteUnit(At(0)) ? stBlank : StartsWith(0, u"<ut>") ? stSpan : stText;
-        while (P < Length) {
-            switch (State) {
-            case stBlank:
-                StepBlank();
-                break;
-            case stText:
-                StepText();
-                break;
-            case stSpan:
-                StepSpan();
-                break;
+        std::int32_t p = 0;
+        while (p < Length) {
+            const char16_t c = At(p);
+            if (IsWhiteUnit(c)) {
+                p = ReadBlank(p);
+            } else if (c == u'<' && StartsWith(p, u"<ut>")) {
+                p = ReadSpan(p);
+            } else if (const std::int32_t tagEnd = c == u'<' ? List.ReadTag(Scan, p) : p;
+                       tagEnd > p) {
+                Append(p, tagEnd, wkTag, 0);
+                p = tagEnd;
+            } else {
+                p = ReadWord(p);
             }
-        }
-        if (State == stBlank) {
-            AddBlank(P);
-        } else if (State == stText) {
-            AddWord(P);
-        } else {
-            AddTag(Begin, P);
         }
     }
 
 private:
-    enum TState { stBlank, stText, stSpan };
-
     char16_t At(std::int32_t i) const { return Scan[static_cast<std::size_t>(i)]; }
     bool StartsWith(std::int32_t p, std::u16string_view what) const {
         return Length - p >= static_cast<std::int32_t>(what.size()) &&
                Scan.substr(static_cast<std::size_t>(p), what.size()) == what;
     }
 
-    void StepBlank() {
-        std::int32_t p = P;
+    std::int32_t ReadBlank(std::int32_t begin) {
+        std::int32_t p = begin + 1;
         while (p < Length && IsWhiteUnit(At(p))) {
             ++p;
         }
-        P = p;
-        if (p < Length) {
-            AddBlank(P);
-            State = stText;
-        }
+        Append(begin, p, wkBlank, BlankBits(Source, begin, p));
+        return p;
     }
-    void StepText() {
-        // Word characters are those of the text: the escapes only ever become blanks.
-        std::int32_t p = P;
-        TWordBits bits = Bits;
+    // From "<ut>" to the end of "</ut>", or to the end of the text when it is not closed.
+    std::int32_t ReadSpan(std::int32_t begin) {
+        std::int32_t p = begin + 4;
+        while (p < Length && !(At(p) == u'<' && StartsWith(p, u"</ut>"))) {
+            ++p;
+        }
+        const std::int32_t end = p < Length ? p + 5 : Length;
+        Append(begin, end, wkTag, 0);
+        return end;
+    }
+    // Up to white space, a protected span or a tag; a '<' that begins neither is part of the
+    // word. Word characters are those of the text: the escapes only ever become blanks.
+    std::int32_t ReadWord(std::int32_t begin) {
+        TWordBits bits;
+        bits.Add(At(begin));
+        std::int32_t p = begin + 1;
         while (p < Length) {
+#if defined(__SSE2__)
+            if (Bulk && Length - p >= kBulkUnits) {
+                const std::int32_t n =
+                    AddAsciiLetterRun(Scan.data() + static_cast<std::size_t>(p), bits);
+                p += n;
+                if (n == kBulkUnits) {
+                    continue;
+                }
+            }
+#endif
             const char16_t c = At(p);
-            if (c == u'<' || IsWhiteUnit(c)) {
+            if (IsWhiteUnit(c) ||
+                (c == u'<' && (StartsWith(p, u"<ut>") || List.ReadTag(Scan, p) > p))) {
                 break;
             }
             bits.Add(c);
             ++p;
         }
-        P = p;
-        Bits = bits;
-        if (p == Length) {
-            return;
-        }
-        const char16_t c = At(P);
-        if (c == u'<') {
-            if (StartsWith(P, u"<ut>")) {
-                AddWord(P);
-                P += 4;
-                State = stSpan;
-                return;
-            }
-            if (const std::int32_t tagEnd = List.ReadTag(Scan, P); tagEnd > P) {
-                AddWord(P);
-                AddTag(P, tagEnd);
-                Begin = P = tagEnd;
-                return;
-            }
-        } else {
-            AddWord(P);
-            State = stBlank;
-            return;
-        }
-        // A '<' that begins no tag.
-        Bits.Add(c);
-        ++P;
-    }
-    void StepSpan() {
-        if (At(P) == u'<' && StartsWith(P, u"</ut>")) {
-            P += 5;
-            AddTag(Begin, P);
-            Begin = P;
-            State = stText;
-        } else {
-            ++P;
-        }
+        AddWord(begin, p, bits.Flags());
+        return p;
     }
 
     void Append(std::int32_t begin, std::int32_t end, TKelWordKind kind, std::uint16_t flags) {
@@ -773,31 +832,15 @@ private:
         token.Kind = kind;
         token.Flags = flags;
     }
-    void AddBlank(std::int32_t end) {
-        if (end > Begin) {
-            Append(Begin, end, wkBlank, BlankBits(Source, Begin, end));
-        }
-        Begin = end;
-    }
-    void AddWord(std::int32_t end) {
-        const std::uint16_t bits = Bits.Flags();
-        Bits = {};
-        if (end > Begin) {
-            if (IsPlainWord(bits)) {
-                Append(Begin, end, bits == wfDigit ? wkNumber : wkWord, bits);
-            } else {
-                TKelWord token;
-                token.List = &List;
-                token.Start = Begin;
-                token.Length = end - Begin;
-                List.AddScannedWord(token, bits);
-            }
-        }
-        Begin = end;
-    }
-    void AddTag(std::int32_t begin, std::int32_t end) {
-        if (end > begin) {
-            Append(begin, end, wkTag, 0);
+    void AddWord(std::int32_t begin, std::int32_t end, std::uint16_t bits) {
+        if (IsPlainWord(bits)) {
+            Append(begin, end, bits == wfDigit ? wkNumber : wkWord, bits);
+        } else {
+            TKelWord token;
+            token.List = &List;
+            token.Start = begin;
+            token.Length = end - begin;
+            List.AddScannedWord(token, bits);
         }
     }
 
@@ -805,10 +848,8 @@ private:
     const std::u16string_view Source;
     const std::u16string_view Scan;
     const std::int32_t Length;
-    TState State = stText;
-    std::int32_t Begin = 0;
-    std::int32_t P = 0;
-    TWordBits Bits;
+    // Runs of ASCII letters are read in bulk; the reference list reads them one by one.
+    const bool Bulk;
 };
 
 // Refinements of short words, remembered by their text: a word's refinement depends on its
@@ -1177,14 +1218,16 @@ void TKelWordList::Parse(std::u16string_view text) {
     Words.clear();
     FRecogniser.reset();
     FText.assign(text);
+    const TTextSurvey survey = SurveyText(FText);
     std::u16string work;
-    const std::u16string_view scan = WorkingText(FText, Options, work);
+    const std::u16string_view scan = WorkingText(FText, survey, Options, work);
     if (scan.empty()) {
         return;
     }
     Words.reserve(scan.size() / 4 + 4);
     // The scan's recogniser lives on the stack: one list, one text, no allocation.
-    const TRecogniser recogniser(FText);
+    TRecogniser recogniser(FText);
+    recogniser.KnowContents(survey.Colon, survey.At);
     struct TScanRecogniser {
         const TRecogniser*& Current;
         ~TScanRecogniser() { Current = nullptr; }

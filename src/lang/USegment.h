@@ -115,9 +115,10 @@ public:
     std::u16string_view WordText(std::int32_t index) const { return WordText(Words[index]); }
 
 protected:
-    // Refines every added word by walking the list as the passes are written, instead of the
-    // equivalent bookkeeping that keeps long words linear; the tests' reference list sets it
-    // to check the two against each other.
+    // Scans one character at a time and refines every added word by walking the list as the
+    // passes are written, instead of the equivalent bulk reading and bookkeeping that keep
+    // the scan fast and long words linear; the tests' reference list sets it to check the two
+    // against each other.
     bool FLiteralRefinement = false;
 
 private:

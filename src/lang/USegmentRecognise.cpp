@@ -50,6 +50,9 @@ const std::array<std::uint32_t, 0x10000> CharInfoTable = [] {
         }
         table[u] = info;
     }
+    for (const char16_t c : {u'w', u'f', u's', u'm', u'*', u'&', u'.'}) {
+        table[c] |= ciAddressStart;
+    }
     // An operator start holds the index of the first entry it begins, plus one.
     for (std::size_t i = OperatorTable.size(); i-- > 0;) {
         const char16_t c = OperatorTable[i].Text[0];
@@ -323,8 +326,14 @@ bool TRecogniser::Contains(char16_t c) const {
         return FText.find(c) != FText.npos;
     }
     if (!FContainsKnown) {
-        FHasColon = std::find(FText.begin(), FText.end(), u':') != FText.end();
-        FHasAt = std::find(FText.begin(), FText.end(), u'@') != FText.end();
+        bool colon = false;
+        bool at = false;
+        for (const char16_t d : FText) {
+            colon |= d == u':';
+            at |= d == u'@';
+        }
+        FHasColon = colon;
+        FHasAt = at;
         FContainsKnown = true;
     }
     return c == u':' ? FHasColon : FHasAt;
@@ -957,7 +966,9 @@ std::int32_t TRecogniser::RecogniseUncached(std::int32_t first, std::int32_t las
             return e;
         }
     }
-    if (punctuation) {
+    // Without ':' or '@' an address needs one of a few first characters.
+    if (punctuation && ((CharInfo(FText[static_cast<std::size_t>(first)]) & ciAddressStart) ||
+                        Contains(u':') || Contains(u'@'))) {
         if (const std::int32_t e = FirstAccepted(kAddressTries, *this, first, last, kind, flags);
             e > first) {
             return e;

@@ -26,6 +26,8 @@ enum TCharInfo : std::uint32_t {
     ciPunctuation = 1u << 21,
     // The operator table's first entry that the unit begins, plus one; 0 for none.
     ciOperatorStart = 31u << 22,
+    // The first character of a web host, wildcard, entity or extension.
+    ciAddressStart = 1u << 27,
 };
 constexpr int kOperatorShift = 22;
 extern const std::array<std::uint32_t, 0x10000> CharInfoTable;
@@ -67,6 +69,17 @@ public:
             FRest |= info;
         }
     }
+    // A run of ASCII letters read in bulk, after the first character of the range went
+    // through Add: whether any of the run is lower- or upper-case, and whether all of it is
+    // lower-case, upper-case, hex digits. Only the bits that Flags reads are kept exact.
+    void AddAsciiLetters(bool anyLower, bool anyUpper, bool allLower, bool allUpper, bool allHex) {
+        constexpr std::uint32_t lower = wfLower;
+        constexpr std::uint32_t upper = wfInitialUpper;
+        constexpr std::uint32_t hex = ciHex;
+        FRest |= (anyLower ? lower : 0) | (anyUpper ? upper : 0);
+        FAll &= ~(hex | ciWordBits) | (allHex ? hex : 0) | (allLower ? lower : 0) |
+                (allUpper ? upper : 0);
+    }
     std::uint16_t Flags() const {
         if (FEmpty) {
             return 0;
@@ -101,6 +114,12 @@ public:
     std::u16string_view Text() const { return FText; }
     // Whether the text holds the character anywhere; answered at once for ':' and '@'.
     bool Contains(char16_t c) const;
+    // Tells whether the text holds ':' and '@', for a caller that has read it already.
+    void KnowContents(bool colon, bool at) {
+        FHasColon = colon;
+        FHasAt = at;
+        FContainsKnown = true;
+    }
 
     std::uint16_t WordBits(std::int32_t first, std::int32_t last) const;
 

@@ -38,6 +38,33 @@ TEST(Refine, BookkeepingMatchesTheWrittenPasses) {
     }
 }
 
+TEST(Refine, BulkScanMatchesTheScanOneByOne) {
+    // Mostly ASCII letters, so that runs of them meet every other kind of unit at every place
+    // of an eight-unit block, and at the end of the text.
+    const std::u16string letters = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const std::u16string others = u" <>.,-'\\n\u00E4\u00DF\u0301\u00A00:@";
+    std::mt19937 random(42);
+    std::uniform_int_distribution<std::size_t> length(0, 70);
+    std::uniform_int_distribution<std::size_t> pickLetter(0, letters.size() - 1);
+    std::uniform_int_distribution<std::size_t> pickOther(0, others.size() - 1);
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (int i = 0; i < 20000; ++i) {
+        std::u16string text(length(random), u' ');
+        const int otherShare = 1 + i % 20;
+        for (char16_t& c : text) {
+            c = percent(random) < otherShare ? others[pickOther(random)]
+                                             : letters[pickLetter(random)];
+        }
+        if (i % 7 == 0 && text.size() > 9) {
+            text.replace(text.size() / 2, 4, u"<ut>");
+        }
+        const TKelWordList fast(text, woReplaceEscapes);
+        const LangTest::TLiteralWordList literal(text, woReplaceEscapes);
+        ASSERT_EQ(LangTest::Difference(fast, literal), "") << LangTest::Describe(literal);
+        ASSERT_EQ(LangTest::CoverageFault(fast, text), "");
+    }
+}
+
 TEST(Refine, LongTextsMatchTheWrittenPasses) {
     // Texts over a thousand characters are read through lookup tables and remembered
     // answers; a padding of plain words puts every run below into such a text.
