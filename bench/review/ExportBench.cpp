@@ -41,8 +41,7 @@ TSegmentList MakeSegments(int wordCount) {
                 std::u16string(1, static_cast<char16_t>(u'a' + i / 17576 % 26));
         target += (target.empty() ? u"" : u" ") + word;
         if (i % 5 == 4 || i + 1 == wordCount) {
-            segments.push_back(std::make_unique<TSegmentData>(
-                static_cast<std::int32_t>(segments.size()), u"", target));
+            segments.Add(static_cast<std::int32_t>(segments.size()), u"", target);
             target.clear();
         }
     }

@@ -50,8 +50,7 @@ TSegmentList MakeSegments(int wordCount) {
         std::u16string target;
         for (std::size_t k = i; k < std::min(i + 5, tokens.size()); ++k)
             target += (k > i ? u" " : u"") + tokens[k];
-        segments.push_back(std::make_unique<TSegmentData>(static_cast<std::int32_t>(i), u"Source",
-                                                          std::move(target)));
+        segments.Add(static_cast<std::int32_t>(i), u"Source", target);
     }
     return segments;
 }

@@ -1,6 +1,8 @@
 #include "core/ULTSpellerClasses.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 #include "platform/CharClasses.h"
 #include "platform/Charset.h"
@@ -30,7 +32,17 @@ private:
     std::u16string Converted;
 };
 
+// Both texts in one block of their own, Source first.
+const char16_t* JoinTexts(std::u16string_view source, std::u16string_view target) {
+    auto* texts = new char16_t[source.size() + target.size()];
+    std::copy(target.begin(), target.end(), std::copy(source.begin(), source.end(), texts));
+    return texts;
+}
+
 } // namespace
+
+static_assert(sizeof(TSegmentData) == 8 + 4 * sizeof(void*),
+              "a segment is its identifier and its two views");
 
 TSegmentData::TSegmentData(const char* sourceA, const char* targetA, const char16_t* sourceW,
                            const char16_t* targetW, std::int32_t segmentId)
@@ -38,21 +50,92 @@ TSegmentData::TSegmentData(const char* sourceA, const char* targetA, const char1
 
 TSegmentData::TSegmentData(std::int32_t segmentId, std::u16string_view source,
                            std::u16string_view target)
-    : TSegmentData(segmentId, Join(source, target), source.size(), target.size()) {}
+    : TSegmentData(segmentId, true, source, target) {}
 
-TSegmentData::TSegmentData(std::int32_t segmentId, std::unique_ptr<char16_t[]> texts,
-                           std::size_t sourceLength, std::size_t targetLength)
-    : FTexts(std::move(texts)), SegmentId(segmentId), Source(FTexts.get(), sourceLength),
-      Target(FTexts.get() + sourceLength + 1, targetLength) {}
+TSegmentData::TSegmentData(std::int32_t segmentId, bool ownsTexts, std::u16string_view source,
+                           std::u16string_view target)
+    : SegmentId(segmentId), FOwnsTexts(ownsTexts),
+      Source(ownsTexts ? JoinTexts(source, target) : source.data(), source.size()),
+      Target(ownsTexts ? Source.data() + source.size() : target.data(), target.size()) {}
 
-std::unique_ptr<char16_t[]> TSegmentData::Join(std::u16string_view source,
-                                               std::u16string_view target) {
-    auto texts = std::make_unique_for_overwrite<char16_t[]>(source.size() + target.size() + 2);
-    char16_t* end = std::copy(source.begin(), source.end(), texts.get());
-    *end++ = u'\0';
-    end = std::copy(target.begin(), target.end(), end);
-    *end = u'\0';
-    return texts;
+TSegmentData::~TSegmentData() {
+    if (FOwnsTexts)
+        delete[] Source.data();
+}
+
+TSegmentList::TSegmentList(TSegmentList&& other) noexcept {
+    *this = std::move(other);
+}
+
+TSegmentList& TSegmentList::operator=(TSegmentList&& other) noexcept {
+    if (this != &other) {
+        clear();
+        Segments = std::move(other.Segments);
+        TextBlocks = std::move(other.TextBlocks);
+        FreeText = std::exchange(other.FreeText, nullptr);
+        FreeUnits = std::exchange(other.FreeUnits, 0);
+        Count = std::exchange(other.Count, 0);
+        other.Segments.clear();
+        other.TextBlocks.clear();
+    }
+    return *this;
+}
+
+const TSegmentData& TSegmentList::Add(const char* sourceA, const char* targetA,
+                                      const char16_t* sourceW, const char16_t* targetW,
+                                      std::int32_t segmentId) {
+    return Add(segmentId, TSentText(sourceA, sourceW).View, TSentText(targetA, targetW).View);
+}
+
+const TSegmentData& TSegmentList::Add(std::int32_t segmentId, std::u16string_view source,
+                                      std::u16string_view target) {
+    if (Segments.size() <= Count >> SegmentBlockShift) {
+        std::unique_ptr<TSegmentData[], TSegmentBlockFree> block(
+            static_cast<TSegmentData*>(::operator new(SegmentBlockSize * sizeof(TSegmentData))));
+        Segments.push_back(std::move(block));
+    }
+    const std::u16string_view keptSource = Keep(source);
+    const std::u16string_view keptTarget = Keep(target);
+    TSegmentData* segment = new (Segments.back().get() + (Count & (SegmentBlockSize - 1)))
+        TSegmentData(segmentId, false, keptSource, keptTarget);
+    ++Count;
+    return *segment;
+}
+
+std::u16string_view TSegmentList::Keep(std::u16string_view text) {
+    if (text.empty())
+        return {};
+    char16_t* kept;
+    if (text.size() > TextBlockUnits) {
+        kept =
+            TextBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(text.size())).get();
+    } else {
+        if (text.size() > FreeUnits) {
+            FreeText =
+                TextBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(TextBlockUnits))
+                    .get();
+            FreeUnits = TextBlockUnits;
+        }
+        kept = FreeText;
+        FreeText += text.size();
+        FreeUnits -= text.size();
+    }
+    std::copy(text.begin(), text.end(), kept);
+    return {kept, text.size()};
+}
+
+void TSegmentList::TSegmentBlockFree::operator()(TSegmentData* block) const {
+    ::operator delete(block);
+}
+
+void TSegmentList::clear() {
+    for (std::size_t i = 0; i < Count; ++i)
+        std::destroy_at(&(*this)[i]);
+    Count = 0;
+    Segments.clear();
+    TextBlocks.clear();
+    FreeText = nullptr;
+    FreeUnits = 0;
 }
 
 std::u16string WordKey(std::u16string_view word) {
@@ -156,13 +239,11 @@ std::size_t ILTSpeller::BeginChecks(TSegments, std::uint8_t) {
 void ILTSpeller::CheckSegments(TSegments segments, std::uint8_t options, TSegmentChecks& checks) {
     checks.Clear();
     checks.Segments.reserve(segments.size());
-    for (const std::unique_ptr<TSegmentData>& segment : segments) {
+    for (const TSegmentData& segment : segments) {
         TSegmentChecks::TCheck& check = checks.Segments.emplace_back();
-        if (!segment)
-            continue;
         const std::size_t before = checks.Words.size();
         check.Result =
-            CheckSegment(*segment, options, check.WordCount,
+            CheckSegment(segment, options, check.WordCount,
                          [&](const std::u16string& word) { checks.Words.push_back(word); });
         check.Words = checks.Words.size() - before;
     }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,27 +20,141 @@ public:
     TSegmentData(const char* sourceA, const char* targetA, const char16_t* sourceW,
                  const char16_t* targetW, std::int32_t segmentId);
     TSegmentData(std::int32_t segmentId, std::u16string_view source, std::u16string_view target);
-    // The texts point into the segment's own storage.
+    // The texts point into the segment's own storage, or into its list's.
     TSegmentData(const TSegmentData&) = delete;
     TSegmentData& operator=(const TSegmentData&) = delete;
+    ~TSegmentData();
+
+    const std::int32_t SegmentId;
 
 private:
-    // Both texts in one block, each NUL-terminated: a segment costs its texts and little more.
-    std::unique_ptr<char16_t[]> FTexts;
+    // A segment made on its own holds both texts in one block, Source first, and frees it; a
+    // segment of a TSegmentList points into the list's blocks. The flag fills the gap after
+    // SegmentId, so that a list's segment costs 40 bytes beside its texts.
+    const bool FOwnsTexts;
 
 public:
-    const std::int32_t SegmentId;
     const std::u16string_view Source;
     const std::u16string_view Target;
 
 private:
-    TSegmentData(std::int32_t segmentId, std::unique_ptr<char16_t[]> texts,
-                 std::size_t sourceLength, std::size_t targetLength);
-    static std::unique_ptr<char16_t[]> Join(std::u16string_view source, std::u16string_view target);
+    friend class TSegmentList;
+    // With ownsTexts the texts are copied into a block of the segment's own, else only viewed.
+    TSegmentData(std::int32_t segmentId, bool ownsTexts, std::u16string_view source,
+                 std::u16string_view target);
 };
 
 // The run's segments, owned, in arrival order.
-using TSegmentList = std::vector<std::unique_ptr<TSegmentData>>;
+//
+// A segment stays where it is until the list is cleared, and so do its texts: words keep
+// pointers to segments and views into their texts. Texts are copied into large blocks and
+// segments made in blocks of their own, so a run of a million segments costs a few hundred
+// allocations instead of two million.
+class TSegmentList {
+public:
+    // Units of a text block; a longer text gets a block of its own.
+    static constexpr std::size_t TextBlockUnits = std::size_t{1} << 19; // 1 MiB
+    // Segments of a segment block.
+    static constexpr std::size_t SegmentBlockShift = 12;
+    static constexpr std::size_t SegmentBlockSize = std::size_t{1} << SegmentBlockShift;
+
+    class TIterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = TSegmentData;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const TSegmentData*;
+        using reference = const TSegmentData&;
+
+        TIterator() = default;
+        TIterator(const TSegmentList* list, std::size_t index) : List(list), Index(index) {}
+        reference operator*() const { return (*List)[Index]; }
+        pointer operator->() const { return &(*List)[Index]; }
+        TIterator& operator++() {
+            ++Index;
+            return *this;
+        }
+        TIterator operator++(int) {
+            TIterator before = *this;
+            ++Index;
+            return before;
+        }
+        TIterator operator+(std::size_t count) const { return {List, Index + count}; }
+        bool operator==(const TIterator& other) const {
+            return List == other.List && Index == other.Index;
+        }
+
+    private:
+        const TSegmentList* List = nullptr;
+        std::size_t Index = 0;
+    };
+
+    TSegmentList() = default;
+    TSegmentList(const TSegmentList&) = delete;
+    TSegmentList& operator=(const TSegmentList&) = delete;
+    // The segments keep their addresses; the other list is left empty.
+    TSegmentList(TSegmentList&& other) noexcept;
+    TSegmentList& operator=(TSegmentList&& other) noexcept;
+    ~TSegmentList() { clear(); }
+
+    // Appends a segment built by the rules of TSegmentData's constructors.
+    const TSegmentData& Add(const char* sourceA, const char* targetA, const char16_t* sourceW,
+                            const char16_t* targetW, std::int32_t segmentId);
+    const TSegmentData& Add(std::int32_t segmentId, std::u16string_view source,
+                            std::u16string_view target);
+
+    std::size_t size() const { return Count; }
+    bool empty() const { return Count == 0; }
+    const TSegmentData& operator[](std::size_t index) const {
+        return Segments[index >> SegmentBlockShift][index & (SegmentBlockSize - 1)];
+    }
+    TIterator begin() const { return {this, 0}; }
+    TIterator end() const { return {this, Count}; }
+    // Destroys every segment and frees the blocks.
+    void clear();
+
+private:
+    // Frees the storage of SegmentBlockSize segments, which are constructed one by one as they
+    // arrive and destroyed by clear.
+    struct TSegmentBlockFree {
+        void operator()(TSegmentData* block) const;
+    };
+
+    std::u16string_view Keep(std::u16string_view text);
+
+    std::vector<std::unique_ptr<TSegmentData[], TSegmentBlockFree>> Segments;
+    std::vector<std::unique_ptr<char16_t[]>> TextBlocks;
+    char16_t* FreeText = nullptr; // the unused rest of the last shared text block
+    std::size_t FreeUnits = 0;
+    std::size_t Count = 0;
+};
+
+// Consecutive segments of a list, as a speller is handed them.
+class TSegmentSpan {
+public:
+    TSegmentSpan() = default;
+    TSegmentSpan(const TSegmentList& list) : List(&list), Size(list.size()) {}
+    std::size_t size() const { return Size; }
+    bool empty() const { return Size == 0; }
+    // Where the span begins, as std::span::data: two spans compare by it, and it moves on by
+    // a count of segments.
+    TSegmentList::TIterator data() const { return begin(); }
+    const TSegmentData& operator[](std::size_t index) const { return (*List)[First + index]; }
+    // The count segments from offset on, as std::span::subspan.
+    TSegmentSpan subspan(std::size_t offset, std::size_t count) const {
+        return TSegmentSpan(*List, First + offset, count);
+    }
+    TSegmentList::TIterator begin() const { return {List, First}; }
+    TSegmentList::TIterator end() const { return {List, First + Size}; }
+
+private:
+    TSegmentSpan(const TSegmentList& list, std::size_t first, std::size_t size)
+        : List(&list), First(first), Size(size) {}
+
+    const TSegmentList* List = nullptr;
+    std::size_t First = 0;
+    std::size_t Size = 0;
+};
 
 // The lookup key of a word: lower-cased when it holds any lower-case letter, else unchanged.
 std::u16string WordKey(std::u16string_view word);
@@ -127,7 +240,7 @@ struct TSegmentChecks {
 class ILTSpeller {
 public:
     using TOnWord = std::function<void(const std::u16string& word)>;
-    using TSegments = std::span<const std::unique_ptr<TSegmentData>>;
+    using TSegments = TSegmentSpan;
 
     virtual ~ILTSpeller() = default;
 
@@ -147,8 +260,7 @@ public:
     // speller gains nothing from batches, so that each check is followed by its report. A
     // speller may check the batches ahead, on threads of its own, until EndChecks.
     virtual std::size_t BeginChecks(TSegments segments, std::uint8_t options);
-    // Replaces checks with the CheckSegment results of each segment, in segment order; a null
-    // segment gives an empty result.
+    // Replaces checks with the CheckSegment results of each segment, in segment order.
     virtual void CheckSegments(TSegments segments, std::uint8_t options, TSegmentChecks& checks);
     // Called once after a run's checks, whether it took every batch or stopped early.
     virtual void EndChecks() {}

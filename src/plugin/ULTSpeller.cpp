@@ -104,8 +104,7 @@ std::int32_t TDeclareSpeller::AddSegment(const char* sourceA, const char* target
         return 0;
     if (ProgressDialog && ProgressDialog->Cancelled())
         return 0;
-    Segments.push_back(
-        std::make_unique<TSegmentData>(sourceA, targetA, sourceW, targetW, segmentId));
+    Segments.Add(sourceA, targetA, sourceW, targetW, segmentId);
     if (Speller)
         Speller->Prepare(Segments.size());
     if (ProgressDialog)

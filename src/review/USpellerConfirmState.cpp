@@ -284,9 +284,7 @@ bool TSpellerConfirmState::CheckAllSegments() {
                                    Options, checks);
             nextWord = 0;
         }
-        const TSegmentData* segment = (*Segments)[i].get();
-        if (!segment)
-            continue;
+        const TSegmentData* segment = &(*Segments)[i];
         const TSegmentChecks::TCheck& check = checks.Segments[i % batchSize];
         for (std::size_t w = 0; w < check.Words; ++w)
             FoundWords.AddWord(checks.Words[nextWord++], segment);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "core/ULTSpellerClasses.h"
 #include "platform/Locale.h"
 
@@ -163,6 +165,135 @@ TEST(SegmentDataTest, WideTextWinsOverEightBitText) {
     const char16_t lone[] = {u'a', 0xDC00, u'b', 0};
     TSegmentData surrogate(nullptr, nullptr, nullptr, lone, 0);
     EXPECT_EQ(surrogate.Target.size(), 3u); // kept as sent
+}
+
+TEST(SegmentListTest, KeepsEachTextAsSentByTheRulesOfASegment) {
+    const char16_t lone[] = {u'a', 0xDC00, u'b', 0};
+    struct TCase {
+        const char* SourceA;
+        const char* TargetA;
+        const char16_t* SourceW;
+        const char16_t* TargetW;
+        std::u16string_view Source;
+        std::u16string_view Target;
+    };
+    const TCase cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, u"", u""},
+        {"Haus", nullptr, nullptr, u"", u"Haus", u""},
+        {"Haus", "Baum", u"Maus", u"Raum", u"Maus", u"Raum"},
+        {"H\xC3\xA4user", "B\xC3\xA4ume", nullptr, nullptr, u"Häuser", u"Bäume"},
+        {nullptr, nullptr, lone, lone,
+         u"a\xDC00"
+         u"b",
+         u"a\xDC00"
+         u"b"},
+    };
+    TSegmentList list;
+    std::int32_t id = -2;
+    for (const TCase& c : cases)
+        list.Add(c.SourceA, c.TargetA, c.SourceW, c.TargetW, id++);
+    ASSERT_EQ(list.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(list[i].SegmentId, static_cast<std::int32_t>(i) - 2);
+        EXPECT_EQ(list[i].Source, cases[i].Source) << i;
+        EXPECT_EQ(list[i].Target, cases[i].Target) << i;
+    }
+}
+
+// A text fills a text block up to its last unit; one unit more than the rest of a block starts
+// the next one, and a text longer than a whole block gets a block of its own, after which the
+// shared block goes on being filled.
+TEST(SegmentListTest, TextsFillTheirBlocksToTheEndAndLongerOnesGetTheirOwn) {
+    constexpr std::size_t block = TSegmentList::TextBlockUnits;
+    auto text = [](std::size_t length, char16_t c) { return std::u16string(length, c); };
+    const std::u16string first = text(1000, u'a');
+    const std::u16string rest = text(block - 1000 - 3, u'b');
+    const std::u16string whole = text(block, u'c');
+    const std::u16string larger = text(block + 1, u'd');
+    TSegmentList list;
+    const TSegmentData& s0 = list.Add(0, first, u"xyz"); // source and target side by side
+    const TSegmentData& s1 = list.Add(1, u"", rest);     // exactly to the block's end
+    const TSegmentData& s2 = list.Add(2, u"e", u"");     // the next block
+    const TSegmentData& s3 = list.Add(3, larger, whole); // a block of its own, a block filled
+    const TSegmentData& s4 = list.Add(4, u"fg", u"");    // yet another shared block
+    const TSegmentData& s5 = list.Add(5, larger, u"h");  // a block of its own, then on where it was
+    EXPECT_EQ(s0.Source, first);
+    EXPECT_EQ(s0.Target, u"xyz");
+    EXPECT_EQ(s1.Source, u"");
+    EXPECT_EQ(s1.Target, rest);
+    EXPECT_EQ(s2.Source, u"e");
+    EXPECT_EQ(s3.Source, larger);
+    EXPECT_EQ(s3.Target, whole);
+    EXPECT_EQ(s4.Source, u"fg");
+    EXPECT_EQ(s5.Source, larger);
+    EXPECT_EQ(s5.Target, u"h");
+
+    EXPECT_EQ(s0.Target.data(), s0.Source.data() + first.size());
+    EXPECT_EQ(s1.Target.data(), s0.Target.data() + 3);
+    EXPECT_NE(s2.Source.data(), s1.Target.data() + rest.size());
+    EXPECT_NE(s4.Source.data(), s2.Source.data() + 1); // a whole block's text took a shared one
+    EXPECT_EQ(s5.Target.data(), s4.Source.data() + 2);
+}
+
+TEST(SegmentListTest, SegmentsAndTextsStayPutAsManyMoreArrive) {
+    TSegmentList list;
+    auto textOf = [](std::size_t i) {
+        return std::u16string(i % 700, static_cast<char16_t>(u'a' + i % 26)) + u"ü";
+    };
+    std::vector<const TSegmentData*> kept;
+    std::vector<std::u16string_view> views;
+    // Several segment blocks, and texts over several text blocks.
+    const std::size_t count = 3 * TSegmentList::SegmentBlockSize + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TSegmentData& segment =
+            list.Add(static_cast<std::int32_t>(i), textOf(i), textOf(i + 1));
+        kept.push_back(&segment);
+        views.push_back(segment.Target);
+    }
+    ASSERT_EQ(list.size(), count);
+    std::size_t i = 0;
+    for (const TSegmentData& segment : list) {
+        ASSERT_EQ(&segment, kept[i]) << i;
+        ASSERT_EQ(&list[i], kept[i]) << i;
+        ASSERT_EQ(segment.SegmentId, static_cast<std::int32_t>(i));
+        ASSERT_EQ(segment.Source, textOf(i)) << i;
+        ASSERT_EQ(segment.Target.data(), views[i].data()) << i;
+        ASSERT_EQ(segment.Target, textOf(i + 1)) << i;
+        ++i;
+    }
+    EXPECT_EQ(i, count);
+
+    // A part of the list, as a speller is handed it.
+    const TSegmentSpan part = TSegmentSpan(list).subspan(TSegmentList::SegmentBlockSize - 1, 3);
+    ASSERT_EQ(part.size(), 3u);
+    EXPECT_EQ(&part[0], kept[TSegmentList::SegmentBlockSize - 1]);
+    EXPECT_EQ(&*std::next(part.begin(), 2), kept[TSegmentList::SegmentBlockSize + 1]);
+    EXPECT_EQ(std::distance(part.begin(), part.end()), 3);
+
+    // A list moved elsewhere keeps its segments where they are.
+    TSegmentList moved = std::move(list);
+    EXPECT_TRUE(list.empty());
+    ASSERT_EQ(moved.size(), count);
+    EXPECT_EQ(&moved[count - 1], kept.back());
+    EXPECT_EQ(moved[count - 1].Target, textOf(count));
+}
+
+TEST(SegmentListTest, ClearedListServesTheNextRun) {
+    TSegmentList list;
+    for (std::int32_t i = 0; i < 5000; ++i)
+        list.Add(i, u"Quelle", u"Ziel");
+    list.clear();
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.begin(), list.end());
+    list.Add(7, u"zweiter", u"Lauf");
+    list.Add(nullptr, "B\xC3\xA4ume", nullptr, nullptr, 9);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].SegmentId, 7);
+    EXPECT_EQ(list[0].Source, u"zweiter");
+    EXPECT_EQ(list[0].Target, u"Lauf");
+    EXPECT_EQ(list[1].SegmentId, 9);
+    EXPECT_EQ(list[1].Source, u"");
+    EXPECT_EQ(list[1].Target, u"Bäume");
 }
 
 } // namespace

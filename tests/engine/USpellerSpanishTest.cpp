@@ -216,10 +216,7 @@ TEST(SpellerSpanishBatches, GiveTheResultsOfOneCheckAfterTheOther) {
         std::u16string made;
         for (std::int32_t n = i; n > 0; n /= 26)
             made += static_cast<char16_t>(u'a' + n % 26);
-        segments.push_back(
-            std::make_unique<TSegmentData>(i, test.Source, test.Target + u" Zq" + made + u"."));
-        if (i % 1000 == 7)
-            segments.push_back(nullptr);
+        segments.Add(i, test.Source, test.Target + u" Zq" + made + u".");
     }
     for (const bool withDictionary : {true, false}) {
         auto speller = [&] {
@@ -264,12 +261,8 @@ TEST(SpellerSpanishBatches, GiveTheResultsOfOneCheckAfterTheOther) {
                 std::size_t nextWord = 0;
                 for (std::size_t i = 0; i < segments.size(); ++i) {
                     const Lintor::TSegmentChecks::TCheck& check = checks.Segments[i];
-                    if (!segments[i]) {
-                        EXPECT_EQ(check.Words, 0u);
-                        continue;
-                    }
-                    TCheck expected = Check(serial, option, std::u16string(segments[i]->Source),
-                                            std::u16string(segments[i]->Target));
+                    TCheck expected = Check(serial, option, std::u16string(segments[i].Source),
+                                            std::u16string(segments[i].Target));
                     ASSERT_EQ(check.Words, expected.Reported.size()) << i;
                     EXPECT_EQ(check.Result, expected.Result) << i;
                     EXPECT_EQ(check.WordCount, expected.WordCount) << i;

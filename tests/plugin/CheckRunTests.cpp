@@ -204,7 +204,7 @@ TEST_F(CheckRun, ConfirmedReviewStoresTheChosenModeAndList) {
         EXPECT_EQ(d.MisspelledWords.Count(), 1); // the remembered list of mode 1
         modeAndOptions = 0 + 256 * 0x25;
         d.MisspelledWords.Clear();
-        d.MisspelledWords.AddWord(u"Zebra", d.Segments[0].get());
+        d.MisspelledWords.AddWord(u"Zebra", &d.Segments[0]);
         d.FalseAlarmWords.AddWord(u"Apfel");
         d.FalseAlarmWords.AddWord(u"APFEL");
         return 1;

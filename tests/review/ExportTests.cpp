@@ -234,7 +234,7 @@ TEST(WordListRtf, EscapesWhatRtfReserves) {
 TEST_F(ExportTest, SpreadsheetWorkbookLayout) {
     // A word with 12 instances.
     for (int i = 0; i < 8; ++i)
-        Review.Segments.push_back(std::make_unique<TSegmentData>(10 + i, u"", u"Apfel"));
+        Review.Segments.Add(10 + i, u"", u"Apfel");
     Review.Run();
     Review.State.SortColumn = 2;
     Review.State.SortDescending = true;

@@ -23,7 +23,7 @@ namespace {
 // can take the focus, with the window's idle update.
 struct TFrameWindow {
     explicit TFrameWindow(int applied = 7) {
-        Segments.push_back(std::make_unique<Lintor::TSegmentData>(1, u"", u"Wort"));
+        Segments.Add(1, u"", u"Wort");
         State.Clock = [] { return 0u; };
         State.Init(static_cast<std::uint16_t>(applied << 8), Segments, MisspelledWords,
                    FalseAlarmWords, Speller);

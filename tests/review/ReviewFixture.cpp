@@ -44,9 +44,8 @@ std::int32_t TFakeSpeller::CheckSegment(const TSegmentData& segment, std::uint8_
 TReview::TReview(const std::vector<std::string>& targets, std::uint16_t modeAndOptions,
                  const std::vector<std::string>& sources) {
     for (std::size_t i = 0; i < targets.size(); ++i)
-        Segments.push_back(std::make_unique<TSegmentData>(static_cast<std::int32_t>(i + 1),
-                                                          i < sources.size() ? U(sources[i]) : u"",
-                                                          U(targets[i])));
+        Segments.Add(static_cast<std::int32_t>(i + 1), i < sources.size() ? U(sources[i]) : u"",
+                     U(targets[i]));
     State.SetView(&View);
     State.Clock = [] { return 0u; };
     State.Init(modeAndOptions, Segments, MisspelledWords, FalseAlarmWords, Speller);

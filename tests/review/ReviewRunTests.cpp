@@ -141,7 +141,8 @@ TEST_F(ReviewRun, RemembersExcludedWordsByExactText) {
 
     // A re-run keeps what was reviewed and forgets what the run no longer finds.
     review.State.ExcludeWord(u"Zelt");
-    review.Segments[0] = std::make_unique<TSegmentData>(1, u"", u"Haus Baum");
+    review.Segments.clear();
+    review.Segments.Add(1, u"", u"Haus Baum");
     ASSERT_TRUE(review.Run(true));
     EXPECT_THAT(review.Excluded(), ElementsAre("Baum"));
     EXPECT_THAT(review.Unknown(), ElementsAre("Haus"));
@@ -242,8 +243,6 @@ TEST_F(ReviewRun, BatchesGiveTheListsAndReportsOfOneCheckAfterTheOther) {
     auto run = [&](std::size_t batch, int cancelAfter) {
         TReview review(targets);
         review.Speller->Batch = batch;
-        // A segment that is missing from the list is passed over.
-        review.Segments.insert(review.Segments.begin() + 2, nullptr);
         struct TCancelling : TProgress {
             int After = -1;
             bool SegmentChecked(bool hasErrors, std::int32_t words, std::int32_t unknown) override {

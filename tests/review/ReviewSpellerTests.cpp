@@ -21,7 +21,7 @@ struct TGermanReview {
         };
         int id = 10;
         for (auto& text : texts)
-            Segments.push_back(std::make_unique<TSegmentData>(id++, text[0], text[1]));
+            Segments.Add(id++, text[0], text[1]);
         State.Clock = [] { return 0u; };
         State.Init(modeAndOptions, Segments, MisspelledWords, FalseAlarmWords,
                    std::make_shared<Lintor::TSpellerSpanish>());

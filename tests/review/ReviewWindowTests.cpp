@@ -509,7 +509,7 @@ TEST_F(ReviewWindow, OkHandsTheResultsOverAndCancelEscAndTheCloseBoxHandNothing)
         Lintor::TSegmentList segments;
         int id = 1;
         for (auto& [source, target] : GermanSegments())
-            segments.push_back(std::make_unique<Lintor::TSegmentData>(id++, source, target));
+            segments.Add(id++, source, target);
         Lintor::TUnknownWordList misspelled;
         Lintor::TUnknownWordList falseAlarms;
         falseAlarms.AddWord(u"Blorf");

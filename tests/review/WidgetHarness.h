@@ -82,7 +82,7 @@ struct TListWindow : public Lintor::IReviewView {
                          std::uint16_t modeAndOptions = 0x0700) {
         int id = 1;
         for (const auto& [source, target] : segments)
-            Segments.push_back(std::make_unique<Lintor::TSegmentData>(id++, source, target));
+            Segments.Add(id++, source, target);
         if (!speller)
             speller = std::make_shared<Lintor::TSpellerSpanish>();
         State.SetView(this);

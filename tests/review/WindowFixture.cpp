@@ -77,7 +77,7 @@ void ReviewWindow::Open(std::uint16_t modeAndOptions,
                         std::vector<std::pair<std::u16string, std::u16string>> segments) {
     int id = 10;
     for (auto& [source, target] : segments)
-        Segments.push_back(std::make_unique<TSegmentData>(id++, source, target));
+        Segments.Add(id++, source, target);
     Dialog = std::make_unique<TSpellerConfirmDialog>();
     State().Init(modeAndOptions, Segments, MisspelledWords, FalseAlarmWords,
                  std::make_shared<TSpellerSpanish>());
