@@ -184,15 +184,20 @@ TUnknownWord* TUnknownWordList::File(std::u16string key, std::string collationKe
 }
 
 TUnknownWord* TUnknownWordList::AddWord(std::u16string_view word, const TSegmentData* segment) {
-    std::u16string key = WordKey(word);
-    std::string collationKey = Platform::CollationKey(key);
     TUnknownWord* target;
-    if (auto found = ByCollationKey.find(collationKey); found != ByCollationKey.end()) {
-        target = found->second;
+    if (auto known = BySpelling.find(word); known != BySpelling.end()) {
+        target = known->second;
     } else {
-        auto created = std::make_unique<TUnknownWord>(std::u16string(word));
-        created->GetKey();
-        target = File(std::move(key), std::move(collationKey), std::move(created));
+        std::u16string key = WordKey(word);
+        std::string collationKey = Platform::CollationKey(key);
+        if (auto found = ByCollationKey.find(collationKey); found != ByCollationKey.end()) {
+            target = found->second;
+        } else {
+            auto created = std::make_unique<TUnknownWord>(std::u16string(word));
+            created->GetKey();
+            target = File(std::move(key), std::move(collationKey), std::move(created));
+        }
+        BySpelling.emplace(word, target);
     }
     if (target->Text != word)
         target->Text = target->GetKey();
@@ -221,12 +226,14 @@ std::unique_ptr<TUnknownWord> TUnknownWordList::Extract(int index) {
     Sorted();
     TEntry& entry = Items[index];
     ByCollationKey.erase(entry.CollationKey);
+    BySpelling.clear();
     std::unique_ptr<TUnknownWord> word = std::move(entry.Word);
     Items.erase(Items.begin() + index);
     return word;
 }
 
 void TUnknownWordList::Clear() {
+    BySpelling.clear();
     ByCollationKey.clear();
     Pending.clear();
     Items.clear();

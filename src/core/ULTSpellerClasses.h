@@ -211,9 +211,20 @@ private:
                        std::unique_ptr<TUnknownWord> word);
     const std::vector<TEntry>& Sorted() const;
 
+    struct TSpellingHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view text) const {
+            return std::hash<std::u16string_view>{}(text);
+        }
+    };
+
     mutable std::vector<TEntry> Items;                             // in collation order
     mutable std::vector<TEntry> Pending;                           // filed, not yet in order
     std::unordered_map<std::string, TUnknownWord*> ByCollationKey; // every entry
+    // The entry of each spelling added so far: a run meets most words many times, and a
+    // spelling met again needs neither its key nor its collation key. Emptied when an entry
+    // leaves.
+    std::unordered_map<std::u16string, TUnknownWord*, TSpellingHash, std::equal_to<>> BySpelling;
 };
 
 // The engine's suggestions for a word.

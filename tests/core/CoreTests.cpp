@@ -110,6 +110,29 @@ TEST_F(WordListTest, ExtractAndInsertMoveAWordWithItsInstances) {
     EXPECT_EQ(other.Words(0)->Segments, (std::vector<const TSegmentData*>{&S1, &S2}));
 }
 
+TEST_F(WordListTest, SpellingAddedAgainFindsTheEntryItsKeyHasNow) {
+    List.AddWord(u"Haus", &S1);
+    std::unique_ptr<TUnknownWord> word = List.Extract(0);
+    List.AddWord(u"Haus", &S2); // a new entry; the word taken out keeps its instances
+    ASSERT_EQ(List.Count(), 1);
+    TUnknownWord* second = List.Words(0);
+    EXPECT_NE(second, word.get());
+    EXPECT_EQ(word->Segments, (std::vector<const TSegmentData*>{&S1}));
+    EXPECT_EQ(second->Segments, (std::vector<const TSegmentData*>{&S2}));
+
+    std::unique_ptr<TUnknownWord> taken = List.Extract(0);
+    List.InsertWord(std::move(word));
+    List.AddWord(u"Haus", &S2); // joins the word put back
+    ASSERT_EQ(List.Count(), 1);
+    EXPECT_EQ(List.Words(0)->Segments, (std::vector<const TSegmentData*>{&S1, &S2}));
+    List.AddWord(u"HAus", &S1); // another spelling still turns the text into the key
+    EXPECT_EQ(List.Words(0)->Text, u"haus");
+
+    List.Clear();
+    EXPECT_EQ(List.AddWord(u"Haus", &S1)->Segments, (std::vector<const TSegmentData*>{&S1}));
+    EXPECT_EQ(List.Count(), 1);
+}
+
 TEST_F(WordListTest, OrderHoldsWhileAddsReadsAndExtractsInterleave) {
     // Random words over letters that differ in case, accents and base letter.
     const std::u16string letters = u"aAäÄbBoOöÖsßzZ";
