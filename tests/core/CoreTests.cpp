@@ -292,6 +292,9 @@ TEST(SegmentListTest, SegmentsAndTextsStayPutAsManyMoreArrive) {
     EXPECT_EQ(&part[0], kept[TSegmentList::SegmentBlockSize - 1]);
     EXPECT_EQ(&*std::next(part.begin(), 2), kept[TSegmentList::SegmentBlockSize + 1]);
     EXPECT_EQ(std::distance(part.begin(), part.end()), 3);
+    EXPECT_TRUE(part.data() == TSegmentSpan(list).data() + (TSegmentList::SegmentBlockSize - 1));
+    EXPECT_FALSE(part.subspan(1, 2).data() == part.data());
+    EXPECT_TRUE(TSegmentSpan().empty());
 
     // A list moved elsewhere keeps its segments where they are.
     TSegmentList moved = std::move(list);
