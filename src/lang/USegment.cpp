@@ -4,7 +4,6 @@
 #include <array>
 #include <atomic>
 #include <bit>
-#include <functional>
 #include <memory>
 
 #include "lang/USegmentRecognise.h"
@@ -110,14 +109,18 @@ void SplitFinalPunctuation(TKelWordList& list, std::u16string_view text) {
 bool MarkPunctuationAndSymbols(TKelWordList& list, std::u16string_view text) {
     bool fullStop = false;
     for (TKelWord& w : list.Words) {
-        if (w.Kind == wkWord && w.Flags == wfPunctuation) {
-            w.Kind = wkPunctuation;
-            list.Classify(w, text);
-        } else if (w.Kind == wkWord && w.Flags == wfSymbol) {
-            w.Kind = wkOperator;
-            list.Classify(w, text);
+        if (w.Kind == wkWord) {
+            if (w.Flags == wfPunctuation) {
+                w.Kind = wkPunctuation;
+                list.Classify(w, text);
+            } else if (w.Flags == wfSymbol) {
+                w.Kind = wkOperator;
+                list.Classify(w, text);
+            }
         }
-        fullStop = fullStop || IsFullStop(w, text);
+        if (w.Kind == wkPunctuation && !fullStop) {
+            fullStop = IsFullStop(w, text);
+        }
     }
     return fullStop;
 }
@@ -782,7 +785,12 @@ private:
         while (p < Length && IsWhiteUnit(At(p))) {
             ++p;
         }
-        Append(begin, p, wkBlank, BlankBits(Source, begin, p));
+        // Mostly a single space.
+        const std::uint16_t flags =
+            p - begin == 1 && Source[static_cast<std::size_t>(begin)] == u' '
+                ? std::uint16_t{bfSpace}
+                : BlankBits(Source, begin, p);
+        Append(begin, p, wkBlank, flags);
         return p;
     }
     // From "<ut>" to the end of "</ut>", or to the end of the text when it is not closed.
@@ -911,7 +919,12 @@ private:
         TPiece Pieces[kMaxLength] = {};
     };
     static std::size_t Slot(std::u16string_view text) {
-        return std::hash<std::u16string_view>{}(text) % kSlots;
+        // FNV-1a over the units: short words, hashed inline.
+        std::uint64_t h = 0xCBF29CE484222325u;
+        for (const char16_t c : text) {
+            h = (h ^ c) * 0x100000001B3u;
+        }
+        return static_cast<std::size_t>(h ^ (h >> 32)) % kSlots;
     }
 
     std::vector<TEntry> Entries;
@@ -1176,6 +1189,25 @@ private:
     const bool Owned;
 };
 
+// The text copy and the token array of the last list freed, taken over by the next list, so
+// that lists made one after another (one per segment) allocate nothing. A list that finds
+// them busy allocates its own; buffers of pathological size are not kept.
+struct TSpareBuffers {
+    static constexpr std::size_t kMaxText = 32768;
+    static constexpr std::size_t kMaxWords = 8192;
+
+    std::u16string Text;
+    TKelWordArray Words;
+    std::atomic_flag Busy = ATOMIC_FLAG_INIT;
+
+    static TSpareBuffers& Get() {
+        static TSpareBuffers spare;
+        return spare;
+    }
+    bool Lock() { return !Busy.test_and_set(std::memory_order_acquire); }
+    void Unlock() { Busy.clear(std::memory_order_release); }
+};
+
 } // namespace
 
 TKelWordList::TKelWordList(TKelWordOptions options) : Options(options) {}
@@ -1186,7 +1218,20 @@ TKelWordList::TKelWordList(std::u16string_view text, TKelWordOptions options) : 
     }
 }
 
-TKelWordList::~TKelWordList() = default;
+TKelWordList::~TKelWordList() {
+    TSpareBuffers& spare = TSpareBuffers::Get();
+    if (!spare.Lock()) {
+        return;
+    }
+    if (Words.capacity() > spare.Words.capacity() && Words.capacity() <= TSpareBuffers::kMaxWords) {
+        Words.clear();
+        spare.Words.swap(Words);
+    }
+    if (FText.capacity() > spare.Text.capacity() && FText.capacity() <= TSpareBuffers::kMaxText) {
+        spare.Text.swap(FText);
+    }
+    spare.Unlock();
+}
 
 std::u16string_view TKelWordList::WordText(const TKelWord& word) const {
     if (word.Start < 0 || word.Length < 0 ||
@@ -1217,6 +1262,18 @@ const TRecogniser& TKelWordList::RecogniserFor(std::u16string_view text) const {
 void TKelWordList::Parse(std::u16string_view text) {
     Words.clear();
     FRecogniser.reset();
+    if (Words.capacity() == 0 || FText.capacity() < text.size()) {
+        TSpareBuffers& spare = TSpareBuffers::Get();
+        if (spare.Lock()) {
+            if (spare.Words.capacity() > Words.capacity()) {
+                Words.swap(spare.Words);
+            }
+            if (spare.Text.capacity() > FText.capacity()) {
+                FText.swap(spare.Text);
+            }
+            spare.Unlock();
+        }
+    }
     FText.assign(text);
     const TTextSurvey survey = SurveyText(FText);
     std::u16string work;
