@@ -78,8 +78,12 @@ TBilingualSegment& TBilingualFile::AddSegment(std::string_view unitId, int line,
     if (unitId.size() > largest || source.size() > largest || target.size() > largest) {
         throw TReadError(Path, line, "a text of 4 GiB or more");
     }
+    constexpr std::uint64_t end = std::uint64_t(1) << TBilingualSegment::StartBits;
+    if (Texts.size() + unitId.size() + source.size() + target.size() > end) {
+        throw TReadError(Path, line, "texts of more than 1 TiB");
+    }
     TBilingualSegment segment;
-    segment.Start = Texts.size();
+    segment.Start = Texts.size() & (end - 1);
     segment.IdSize = static_cast<std::uint32_t>(unitId.size());
     segment.SourceSize = static_cast<std::uint32_t>(source.size());
     segment.TargetSize = static_cast<std::uint32_t>(target.size());
@@ -88,23 +92,30 @@ TBilingualSegment& TBilingualFile::AddSegment(std::string_view unitId, int line,
     return Segments.emplace_back(segment);
 }
 
-std::uint32_t TBilingualFile::FlagSetOf(const std::vector<std::string>& flags) {
+void TBilingualFile::SetFlags(TBilingualSegment& segment, const std::vector<std::string>& flags) {
+    segment.FlagSet = 0;
     if (flags.empty()) {
-        return 0;
+        return;
     }
     // Entries near each other mostly share their flags; looking further back would cost a
     // file of many distinct sets its time, and a repeated set costs only its own room.
     constexpr std::size_t lookBack = 8;
-    for (std::size_t i = FlagSets.size(); i > 1 && i + lookBack > FlagSets.size(); --i) {
-        if (FlagSets[i - 1] == flags) {
-            return static_cast<std::uint32_t>(i - 1);
+    std::size_t set = 0;
+    for (std::size_t i = FlagSets.size() - 1; i >= 1 && i + lookBack >= FlagSets.size(); --i) {
+        if (FlagSets[i] == flags) {
+            set = i;
+            break;
         }
     }
-    if (FlagSets.size() > std::numeric_limits<std::uint32_t>::max()) {
-        throw TReadError(Path, 0, "too many flag sets");
+    if (set == 0) {
+        if (FlagSets.size() >= MaxFlagSets) {
+            throw TReadError(Path, segment.Line,
+                             "more than " + std::to_string(MaxFlagSets) + " sets of flags");
+        }
+        set = FlagSets.size();
+        FlagSets.push_back(flags);
     }
-    FlagSets.push_back(flags);
-    return static_cast<std::uint32_t>(FlagSets.size() - 1);
+    segment.FlagSet = set & (MaxFlagSets - 1);
 }
 
 namespace {

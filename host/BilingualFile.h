@@ -15,20 +15,26 @@ enum class TFileFormat { Xliff12, Xliff20, Tmx, Po, Tsv };
 
 const char* FormatName(TFileFormat format);
 
-// One segment: where its texts stand in its file's Texts, and its few small fields. Its texts
-// follow one another there, UTF-8 each: the unit's identifier, the source, the target.
+// One segment: where its texts stand in its file's Texts, and its few small fields, in 24
+// bytes. Its texts follow one another there, UTF-8 each: the unit's identifier, the source,
+// the target.
 struct TBilingualSegment {
-    std::uint64_t Start = 0; // where the identifier begins in Texts
+    static constexpr std::uint64_t StartBits = 40, FlagSetBits = 23;
+    std::uint64_t Start : StartBits = 0; // where the identifier begins in Texts
+    // PO: the entry's flags as the file writes them ("c-format", "fuzzy", ...), as an index
+    // into the file's FlagSets; 0 for none.
+    std::uint64_t FlagSet : FlagSetBits = 0;
+    // A fuzzy PO entry, or an XLIFF target whose state says it is not translated yet.
+    bool Unfinished : 1 = false;
     std::uint32_t IdSize = 0;
     std::uint32_t SourceSize = 0;
     std::uint32_t TargetSize = 0;
     int Line = 0; // 1-based line of the target text in the file
-    // PO: the entry's flags as the file writes them ("c-format", "fuzzy", ...), as an index
-    // into the file's FlagSets; 0 for none.
-    std::uint32_t FlagSet = 0;
-    // A fuzzy PO entry, or an XLIFF target whose state says it is not translated yet.
-    bool Unfinished = false;
 };
+static_assert(sizeof(TBilingualSegment) == 24);
+
+// Distinct flag sets one file may have: far beyond any catalog's.
+inline constexpr std::size_t MaxFlagSets = std::size_t(1) << TBilingualSegment::FlagSetBits;
 
 struct TBilingualFile {
     std::string Path;
@@ -50,11 +56,13 @@ struct TBilingualFile {
     std::string_view Target(const TBilingualSegment& segment) const;
     const std::vector<std::string>& Flags(const TBilingualSegment& segment) const;
 
-    // Appends a segment with its texts; a text of 4 GiB or more is a TReadError.
+    // Appends a segment with its texts; a text of 4 GiB or more, or texts beyond 1 TiB in all,
+    // are a TReadError.
     TBilingualSegment& AddSegment(std::string_view unitId, int line, std::string_view source,
                                   std::string_view target);
-    // The index of a flag set for FlagSet, added when it is new.
-    std::uint32_t FlagSetOf(const std::vector<std::string>& flags);
+    // Gives the segment the flags, as a set kept once for the segments near it that share it;
+    // more than MaxFlagSets are a TReadError.
+    void SetFlags(TBilingualSegment& segment, const std::vector<std::string>& flags);
 };
 
 // A UTF-8 text in UTF-16, into a buffer the caller reuses from text to text; malformed bytes

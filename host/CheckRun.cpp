@@ -1,5 +1,6 @@
 #include "CheckRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -31,18 +32,31 @@ private:
 
 } // namespace
 
-std::vector<TSegmentRef> BuildSegmentTable(const std::vector<TBilingualFile>& files) {
-    std::vector<TSegmentRef> table;
+void TSegmentTable::Add(const TBilingualFile& file) {
+    if (file.Segments.empty()) {
+        return;
+    }
+    Files.push_back(&file);
+    Firsts.push_back(Rows);
+    Rows += file.Segments.size();
+}
+
+TSegmentRef TSegmentTable::operator[](std::size_t row) const {
+    auto after = std::upper_bound(Firsts.begin(), Firsts.end(), row);
+    auto file = static_cast<std::size_t>(after - Firsts.begin()) - 1;
+    return {Files[file], &Files[file]->Segments[row - Firsts[file]]};
+}
+
+TSegmentTable BuildSegmentTable(const std::vector<TBilingualFile>& files) {
+    TSegmentTable table;
     for (const auto& file : files) {
-        for (const auto& segment : file.Segments) {
-            table.push_back({&file, &segment});
-        }
+        table.Add(file);
     }
     return table;
 }
 
 TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
-                      const std::vector<TSegmentRef>& table, const TCheckTextOptions& checkText) {
+                      const TSegmentTable& table, const TCheckTextOptions& checkText) {
     TCheckResult result;
     TClock::duration inPlugin{};
     std::unordered_map<std::u16string, std::size_t> wordIndex;

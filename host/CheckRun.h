@@ -17,7 +17,23 @@ struct TSegmentRef {
     const TBilingualSegment* Segment = nullptr;
 };
 
-std::vector<TSegmentRef> BuildSegmentTable(const std::vector<TBilingualFile>& files);
+// The rows of a run: every segment of every file, in order. It keeps where each file's rows
+// begin, not a reference per row: a run may hold millions of segments.
+class TSegmentTable {
+public:
+    // Appends every segment the file holds now; the file must keep them while the table lives.
+    void Add(const TBilingualFile& file);
+    std::size_t size() const { return Rows; }
+    bool empty() const { return Rows == 0; }
+    TSegmentRef operator[](std::size_t row) const;
+
+private:
+    std::vector<const TBilingualFile*> Files;
+    std::vector<std::size_t> Firsts; // the first row of each file
+    std::size_t Rows = 0;
+};
+
+TSegmentTable BuildSegmentTable(const std::vector<TBilingualFile>& files);
 
 struct TReportedWord {
     std::u16string Word;                     // the plug-in's key of the word
@@ -43,6 +59,6 @@ inline constexpr const char* ReviewResultVariable = "LINTOR_REVIEW_RESULT";
 // options), GetFirstResult, GetNextResult until null and ProcessEnd with the given function
 // index.
 TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
-                      const std::vector<TSegmentRef>& table, const TCheckTextOptions& checkText);
+                      const TSegmentTable& table, const TCheckTextOptions& checkText);
 
 } // namespace Lintor::Host

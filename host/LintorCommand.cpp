@@ -773,7 +773,7 @@ private:
     }
 
     // The seconds the suggestions took.
-    TSetAsideCounts SetAsideWords(TCheckResult& result, const std::vector<TSegmentRef>& table) {
+    TSetAsideCounts SetAsideWords(TCheckResult& result, const TSegmentTable& table) {
         TSetAsideOptions options;
         options.CheckText = Parsed.CheckText;
         options.SourceWords = Parsed.SkipSourceWords;
@@ -787,7 +787,7 @@ private:
         return SetAside(result, table, options);
     }
 
-    double AddSuggestions(TCheckResult& result, const std::vector<TSegmentRef>& table) {
+    double AddSuggestions(TCheckResult& result, const TSegmentTable& table) {
         if (Parsed.Suggest == 0 || result.Words.empty()) {
             return 0;
         }
@@ -815,7 +815,7 @@ private:
         return SecondsSince(suggestStarted);
     }
 
-    bool Report(const TCheckResult& result, const std::vector<TSegmentRef>& table) {
+    bool Report(const TCheckResult& result, const TSegmentTable& table) {
         TReportOptions options;
         options.CheckText = Parsed.CheckText;
         options.Suggestions = Parsed.Suggest > 0;
@@ -868,7 +868,7 @@ private:
     // What the check holds to its end: the module, the segment table and the results.
     struct THeld {
         std::optional<TPluginModule> Module;
-        std::vector<TSegmentRef> Table;
+        TSegmentTable Table;
         TCheckResult Result;
     } Held;
     bool Windowless = false;

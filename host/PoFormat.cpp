@@ -397,7 +397,6 @@ TBilingualFile ReadPoFile(const std::string& path, std::string_view text) {
             continue; // the header entry
         }
         std::string id = toUtf8(DisplayId(entry));
-        std::uint32_t flagSet = file.FlagSetOf(entry.Flags);
         bool unfinished =
             std::find(entry.Flags.begin(), entry.Flags.end(), "fuzzy") != entry.Flags.end();
         for (std::size_t form = 0; form < entry.Strings.size(); ++form) {
@@ -412,7 +411,7 @@ TBilingualFile ReadPoFile(const std::string& path, std::string_view text) {
             TBilingualSegment& segment =
                 file.AddSegment(entry.Plural ? id + "[" + std::to_string(form) + "]" : id,
                                 target.Line, sourceText, targetText);
-            segment.FlagSet = flagSet;
+            file.SetFlags(segment, entry.Flags);
             segment.Unfinished = unfinished;
         }
     }

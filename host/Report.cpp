@@ -264,7 +264,7 @@ struct TWordView {
 
 class TReportContexts {
 public:
-    TReportContexts(const std::vector<TSegmentRef>& table, TReportFormat format,
+    TReportContexts(const TSegmentTable& table, TReportFormat format,
                     const TCheckTextOptions& checkText)
         : Table(table), Format(format), CheckText(checkText), Contexts(table.size()) {}
 
@@ -410,7 +410,7 @@ private:
         }
     }
 
-    const std::vector<TSegmentRef>& Table;
+    const TSegmentTable& Table;
     TReportFormat Format;
     const TCheckTextOptions& CheckText;
     std::vector<std::unique_ptr<TSegmentContext>> Contexts;
@@ -432,7 +432,7 @@ std::string JsonArray(const std::vector<std::u16string>& texts) {
     return out + "]";
 }
 
-void WriteText(std::ostream& out, const TCheckResult& result, const std::vector<TSegmentRef>& table,
+void WriteText(std::ostream& out, const TCheckResult& result, const TSegmentTable& table,
                const TRunSummary& summary, bool colour, const TCheckTextOptions& checkText) {
     const char* bold = colour ? "\x1b[1m" : "";
     const char* plain = colour ? "\x1b[0m" : "";
@@ -472,7 +472,7 @@ void WriteText(std::ostream& out, const TCheckResult& result, const std::vector<
     out << SummaryLine(result, summary) << "\n";
 }
 
-void WriteJson(std::ostream& out, const TCheckResult& result, const std::vector<TSegmentRef>& table,
+void WriteJson(std::ostream& out, const TCheckResult& result, const TSegmentTable& table,
                const TRunSummary& summary, bool suggestions, const TCheckTextOptions& checkText) {
     TReportContexts contexts(table, TReportFormat::Json, checkText);
     out << "{\n  \"words\": [";
@@ -535,7 +535,7 @@ void WriteJson(std::ostream& out, const TCheckResult& result, const std::vector<
     out << "}\n}\n";
 }
 
-void WriteCsv(std::ostream& out, const TCheckResult& result, const std::vector<TSegmentRef>& table,
+void WriteCsv(std::ostream& out, const TCheckResult& result, const TSegmentTable& table,
               bool suggestions, const TCheckTextOptions& checkText) {
     TReportContexts contexts(table, TReportFormat::Csv, checkText);
     out << "word,count,file,id,line,source,target" << (suggestions ? ",suggestions" : "") << "\r\n";
@@ -657,7 +657,7 @@ const char* HtmlScript = R"(<script>
 </script>
 )";
 
-void WriteHtml(std::ostream& out, const TCheckResult& result, const std::vector<TSegmentRef>& table,
+void WriteHtml(std::ostream& out, const TCheckResult& result, const TSegmentTable& table,
                const TRunSummary& summary, bool suggestions, const TCheckTextOptions& checkText) {
     TReportContexts contexts(table, TReportFormat::Html, checkText);
     out << HtmlHead;
@@ -727,7 +727,7 @@ TRanges WordPlaces(std::u16string_view text) {
 }
 
 std::vector<std::u16string> FirstSpellings(const std::vector<TReportedWord>& words,
-                                           const std::vector<TSegmentRef>& table,
+                                           const TSegmentTable& table,
                                            const TCheckTextOptions& checkText) {
     // The text report's contexts are the leanest; the spellings are the same in every format.
     TReportContexts contexts(table, TReportFormat::Text, checkText);
@@ -739,9 +739,8 @@ std::vector<std::u16string> FirstSpellings(const std::vector<TReportedWord>& wor
     return spellings;
 }
 
-void WriteReport(std::ostream& out, const TCheckResult& result,
-                 const std::vector<TSegmentRef>& table, const TRunSummary& summary,
-                 const TReportOptions& options) {
+void WriteReport(std::ostream& out, const TCheckResult& result, const TSegmentTable& table,
+                 const TRunSummary& summary, const TReportOptions& options) {
     switch (options.Format) {
     case TReportFormat::Text:
         WriteText(out, result, table, summary, options.Colour, options.CheckText);
@@ -765,7 +764,7 @@ void WriteReport(std::ostream& out, const TCheckResult& result,
 namespace Lintor::Host {
 
 std::string WriteXlsxReport(const std::string& path, const TCheckResult& result,
-                            const std::vector<TSegmentRef>& table, const TReportOptions& options) {
+                            const TSegmentTable& table, const TReportOptions& options) {
     // In bytes of UTF-8, so well within the limit in characters.
     constexpr std::size_t XlsxCellLimit = 32000;
     lxw_workbook* workbook = workbook_new(path.c_str());

@@ -45,14 +45,13 @@ struct TRunSummary {
     bool OnlyRemembered = false;
 };
 
-void WriteReport(std::ostream& out, const TCheckResult& result,
-                 const std::vector<TSegmentRef>& table, const TRunSummary& summary,
-                 const TReportOptions& options);
+void WriteReport(std::ostream& out, const TCheckResult& result, const TSegmentTable& table,
+                 const TRunSummary& summary, const TReportOptions& options);
 
 // The workbook of the report at the path, one row per instance; an empty text when it is
 // written, else what went wrong.
 std::string WriteXlsxReport(const std::string& path, const TCheckResult& result,
-                            const std::vector<TSegmentRef>& table, const TReportOptions& options);
+                            const TSegmentTable& table, const TReportOptions& options);
 
 // Where the target's words stand, as the speller sees them: (start, length) pairs in UTF-16
 // units, in order; nothing inside a tag, a placeholder, a number or an address.
@@ -61,7 +60,7 @@ std::vector<std::pair<std::size_t, std::size_t>> WordPlaces(std::u16string_view 
 // Each word's first spelling as the report shows it: as the speller saw its first instance
 // (without an accelerator marker); its key when no instance holds it.
 std::vector<std::u16string> FirstSpellings(const std::vector<TReportedWord>& words,
-                                           const std::vector<TSegmentRef>& table,
+                                           const TSegmentTable& table,
                                            const TCheckTextOptions& checkText);
 
 } // namespace Lintor::Host

@@ -113,7 +113,7 @@ struct TInstancePlace {
 
 } // namespace
 
-TSetAsideCounts SetAside(TCheckResult& result, const std::vector<TSegmentRef>& table,
+TSetAsideCounts SetAside(TCheckResult& result, const TSegmentTable& table,
                          const TSetAsideOptions& options) {
     TSetAsideCounts counts;
     bool projectWords = options.ProjectWords && !options.ProjectWords->Empty();

@@ -41,7 +41,7 @@ struct TSetAsideCounts {
 inline constexpr std::size_t SourceFormMinimum = 3;
 
 // Removes those instances from the result, and words left without instances.
-TSetAsideCounts SetAside(TCheckResult& result, const std::vector<TSegmentRef>& table,
+TSetAsideCounts SetAside(TCheckResult& result, const TSegmentTable& table,
                          const TSetAsideOptions& options);
 
 } // namespace Lintor::Host

@@ -32,7 +32,7 @@ protected:
 
 struct TReportInput {
     TBilingualFile File;
-    std::vector<TSegmentRef> Table;
+    TSegmentTable Table;
     TCheckResult Result;
 };
 
@@ -49,9 +49,7 @@ TReportInput ShortSegments(std::size_t count) {
             "msg " + std::to_string(i), static_cast<int>(i + 1), "Open the document now, please.",
             "Öffnen Sie das Dokument " + Lintor::Platform::Utf16ToUtf8(n) + " jetzt, bitte.");
     }
-    for (const auto& segment : input.File.Segments) {
-        input.Table.push_back({&input.File, &segment});
-    }
+    input.Table.Add(input.File);
     for (std::size_t i = 0; i < count; i += 10) {
         std::u16string key =
             Lintor::Platform::Utf8ToUtf16(input.File.Target(input.File.Segments[i]).substr(25));
@@ -76,7 +74,7 @@ TReportInput LongSegment(std::size_t words) {
         target += "Dokumnet ";
     }
     input.File.AddSegment("row", 1, "The document", target);
-    input.Table.push_back({&input.File, &input.File.Segments[0]});
+    input.Table.Add(input.File);
     TReportedWord word;
     word.Word = u"dokumnet";
     word.Instances.assign(words, 0);

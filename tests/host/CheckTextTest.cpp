@@ -167,17 +167,14 @@ TEST(Accelerators, MarkerOnlyWhereTheSourceHasOneAndTheTargetExactlyOne) {
 // A file of segments with these texts (and flags), each row of the table one of them.
 struct TFileOf {
     TBilingualFile File;
-    std::vector<TSegmentRef> Table;
+    TSegmentTable Table;
 
     explicit TFileOf(std::initializer_list<std::pair<std::u16string, std::u16string>> texts,
                      const std::vector<std::string>& flags = {}) {
         for (const auto& [source, target] : texts) {
-            File.AddSegment("", 1, Utf16ToUtf8(source), Utf16ToUtf8(target)).FlagSet =
-                File.FlagSetOf(flags);
+            File.SetFlags(File.AddSegment("", 1, Utf16ToUtf8(source), Utf16ToUtf8(target)), flags);
         }
-        for (const auto& segment : File.Segments) {
-            Table.push_back({&File, &segment});
-        }
+        Table.Add(File);
     }
 };
 
@@ -340,13 +337,12 @@ TEST(SetAside, EachRowByItsOwnSourceInAnyOrder) {
 // Many instances are judged in chunks side by side: a row whose instances run over the end of
 // a chunk is judged once, by its own source, and the order of what is kept stays.
 TEST(SetAside, LargeResultsJudgedInChunksAsOne) {
-    TFileOf file({});
+    TBilingualFile file;
     for (int row = 0; row < 3000; ++row) {
-        file.File.AddSegment("", row + 1, row % 3 == 0 ? "Run git" : "Save", "x");
+        file.AddSegment("", row + 1, row % 3 == 0 ? "Run git" : "Save", "x");
     }
-    for (const auto& segment : file.File.Segments) {
-        file.Table.push_back({&file.File, &segment});
-    }
+    TSegmentTable table;
+    table.Add(file);
     TCheckResult check;
     TReportedWord git{u"git", {}, {}};
     std::vector<std::size_t> kept;
@@ -361,7 +357,7 @@ TEST(SetAside, LargeResultsJudgedInChunksAsOne) {
     }
     check.InstanceCount = git.Instances.size();
     check.Words = {git};
-    auto counts = SetAside(check, file.Table, {});
+    auto counts = SetAside(check, table, {});
     EXPECT_EQ(counts.SourceWords, git.Instances.size() - kept.size());
     ASSERT_EQ(check.Words.size(), 1u);
     EXPECT_EQ(check.Words[0].Instances, kept);

@@ -148,6 +148,20 @@ TEST(FileReaderTest, FlagsAndUnfinishedTargetsBySegment) {
     }
     EXPECT_EQ(po.Segments[0].FlagSet, po.Segments[4].FlagSet); // one set, kept once
 
+    // Sets met again after many others are kept again, and still each segment's own.
+    std::string many;
+    for (int i = 0; i < 24; ++i) {
+        many += "#, python-format, f" + std::to_string(i % 12) + "\nmsgid \"" + std::to_string(i) +
+                "\"\nmsgstr \"x\"\n\n";
+    }
+    auto repeated = ParseBilingualFile("b.po", many);
+    ASSERT_EQ(repeated.Segments.size(), 24u);
+    for (std::size_t i = 0; i < 24; ++i) {
+        EXPECT_EQ(repeated.Flags(repeated.Segments[i]),
+                  (TFlags{"python-format", "f" + std::to_string(i % 12)}))
+            << i;
+    }
+
     auto xliff = ParseBilingualFile(
         "a.xlf", "<xliff version=\"1.2\"><file><body>"
                  "<trans-unit id=\"a\"><source>A</source><target state=\"new\">B</target>"

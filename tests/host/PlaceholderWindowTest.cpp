@@ -23,9 +23,10 @@ std::string Visible(const QString& shown) {
 
 TEST_F(PlaceholderWindow, SegmentEditsShowThePlaceholdersAsTheFileWritesThem) {
     TBilingualFile file;
-    file.AddSegment("", 1, "The file %s could not be opened (%lu bytes, {name}, %1$sNumber).",
-                    "Die Datei %s konnte nicht geöfnet werden (%lu Bytes, {name}, %1$sNummer).")
-        .FlagSet = file.FlagSetOf({"c-format", "python-brace-format"});
+    file.SetFlags(file.AddSegment(
+                      "", 1, "The file %s could not be opened (%lu bytes, {name}, %1$sNumber).",
+                      "Die Datei %s konnte nicht geöfnet werden (%lu Bytes, {name}, %1$sNummer)."),
+                  {"c-format", "python-brace-format"});
     TSegmentTexts segment;
     PrepareForCheck(file, file.Segments[0], {}, segment);
     Open(0x0700, {{CheckedSource(segment), CheckedTarget(segment)}});

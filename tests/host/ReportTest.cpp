@@ -33,9 +33,27 @@ TEST(ReportTest, WordPlacesAreTheTargetsWordsOnly) {
     }
 }
 
+// Each row names its file and segment, over files of one, none and several segments.
+TEST(ReportTest, SegmentTableRowsRunThroughTheFiles) {
+    std::vector<TBilingualFile> files(4);
+    files[0].AddSegment("a", 1, "s", "t");
+    files[2].AddSegment("b", 1, "s", "t");
+    files[2].AddSegment("c", 2, "s", "t");
+    files[3].AddSegment("d", 1, "s", "t");
+    TSegmentTable table = BuildSegmentTable(files);
+    ASSERT_EQ(table.size(), 4u);
+    const std::pair<std::size_t, std::size_t> expected[] = {{0, 0}, {2, 0}, {2, 1}, {3, 0}};
+    for (std::size_t row = 0; row < table.size(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(table[row].File, &files[expected[row].first]);
+        EXPECT_EQ(table[row].Segment, &files[expected[row].first].Segments[expected[row].second]);
+    }
+    EXPECT_TRUE(BuildSegmentTable({}).empty());
+}
+
 struct TFixture {
     TBilingualFile File;
-    std::vector<TSegmentRef> Table;
+    TSegmentTable Table;
     TCheckResult Result;
     TRunSummary Summary;
 
@@ -43,9 +61,7 @@ struct TFixture {
         File.Path = "a,b.po";
         File.AddSegment("ctx|Say \"hi\"", 3, "Say \"hi\"", "Sag \"Halo\", bitte");
         File.AddSegment("", 7, "Line\nbreak", "Halo\nZeile");
-        Table = BuildSegmentTable({});
-        Table.push_back({&File, &File.Segments[0]});
-        Table.push_back({&File, &File.Segments[1]});
+        Table.Add(File);
         Result.Words.push_back({u"halo", {0, 1}, {}});
         Result.InstanceCount = 2;
         Summary = {1, 2, 1};
@@ -91,7 +107,8 @@ TEST(ReportTest, FirstSpellingsAreTheReportsSpellings) {
         file.Path = "menu.po";
         file.AddSegment("", 1, Lintor::Platform::Utf16ToUtf8(c.Source),
                         Lintor::Platform::Utf16ToUtf8(c.Target));
-        std::vector<TSegmentRef> table = {{&file, &file.Segments[0]}};
+        TSegmentTable table;
+        table.Add(file);
         TCheckResult result;
         result.Words.push_back({c.Key, {0}, {}});
         auto spellings = FirstSpellings(result.Words, table, {});
@@ -139,7 +156,7 @@ TEST(ReportTest, JsonEscapesTextsAndGivesMarkPositions) {
 // A target of n units: "Wort " repeated, with the unknown word at the given unit positions.
 struct TLongFixture {
     TBilingualFile File;
-    std::vector<TSegmentRef> Table;
+    TSegmentTable Table;
     TCheckResult Result;
 
     TLongFixture(std::size_t length, std::vector<std::size_t> places,
@@ -154,7 +171,7 @@ struct TLongFixture {
         File.Path = "long.tsv";
         File.AddSegment("id", 2, std::string(sourceLength, 's'),
                         Lintor::Platform::Utf16ToUtf8(target));
-        Table.push_back({&File, &File.Segments[0]});
+        Table.Add(File);
         Result.Words.push_back({u"halo", std::vector<std::size_t>(places.size(), 0), {}});
         Result.InstanceCount = places.size();
     }
@@ -234,7 +251,8 @@ TEST(ReportTest, XlsxCutsAWordLongerThanACell) {
         TBilingualFile file;
         file.Path = "giant.tsv";
         file.AddSegment("id", 2, "x", "Das " + Lintor::Platform::Utf16ToUtf8(word));
-        std::vector<TSegmentRef> table = {{&file, &file.Segments[0]}};
+        TSegmentTable table;
+        table.Add(file);
         TCheckResult result;
         result.Words.push_back({word, {0}, {}});
         result.InstanceCount = 1;
