@@ -92,7 +92,7 @@ TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
     // time, prepared side by side while the piece before is sent, each part of a piece into
     // one buffer of its own that serves piece after piece, so that what stays is the size of a
     // part, not of its longest texts.
-    constexpr std::size_t piece = 8192, part = 1024;
+    constexpr std::size_t piece = 4096, part = 1024;
     struct TPart {
         TSegmentTexts Texts;
         std::u16string Sent;             // each row's source and target, each ending in a NUL
@@ -106,9 +106,17 @@ TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
         TPart* into = &parts[(first / piece) % 2 * partsPerPiece];
         ForEachFile((count + part - 1) / part, FileThreads - 1, [&](std::size_t p) {
             TPart& sent = into[p];
+            const std::size_t end = std::min(count, (p + 1) * part);
+            // Units are no more than bytes but for the few that placeholders add.
+            std::size_t units = 0;
+            for (std::size_t i = p * part; i < end; ++i) {
+                const TSegmentRef& row = table[first + i];
+                units += row.Segment->SourceSize + row.Segment->TargetSize + 8;
+            }
             sent.Sent.clear();
+            sent.Sent.reserve(units);
             sent.Starts.clear();
-            for (std::size_t i = p * part; i < std::min(count, (p + 1) * part); ++i) {
+            for (std::size_t i = p * part; i < end; ++i) {
                 const TSegmentRef& row = table[first + i];
                 PrepareForCheck(*row.File, *row.Segment, checkText, sent.Texts);
                 sent.TargetUnits += sent.Texts.Target.size();

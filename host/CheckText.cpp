@@ -171,21 +171,33 @@ std::optional<std::size_t> SourceMarker(std::u16string_view source, char16_t mar
 } // namespace
 
 void PrepareForCheck(const TBilingualFile& file, const TBilingualSegment& segment,
-                     const TCheckTextOptions& options, TSegmentTexts& texts) {
+                     const TCheckTextOptions& options, TSegmentTexts& texts, TCheckedPart part) {
+    const bool wantSource = part != TCheckedPart::Target, wantTarget = part != TCheckedPart::Source;
     AssignUtf16(file.Source(segment), texts.Source);
     AssignUtf16(file.Target(segment), texts.Target);
     texts.CheckedSource.clear();
     texts.CheckedTarget.clear();
     texts.TargetPlaces.clear();
+    texts.OwnSource = texts.OwnTarget = false;
+    // No marker in the source, no accelerator: the source has none to match the target's.
+    const bool accelerators =
+        texts.Source.find_first_of(options.Accelerators) != std::u16string::npos;
+    // The source's placeholders count for its own text and for where its markers are.
+    const bool sourceSide = wantSource || accelerators;
     TSyntaxes syntaxes = SyntaxesFor(file.Flags(segment), options.Placeholders);
-    auto sourceTags = TagRanges(texts.Source), targetTags = TagRanges(texts.Target);
-    TRanges sourceSpans, targetSpans;
+    TRanges sourceTags, sourceSpans, targetSpans;
+    if (sourceSide) {
+        sourceTags = TagRanges(texts.Source);
+    }
+    auto targetTags = TagRanges(texts.Target);
     if (syntaxes.Bits != 0) {
-        sourceSpans = FindPlaceholders(texts.Source, syntaxes, sourceTags);
+        if (sourceSide) {
+            sourceSpans = FindPlaceholders(texts.Source, syntaxes, sourceTags);
+        }
         targetSpans = FindPlaceholders(texts.Target, syntaxes, targetTags);
     }
     std::vector<std::size_t> inTarget, inSource;
-    if (!options.Accelerators.empty()) {
+    if (accelerators) {
         std::u16string blankedSource, blankedTarget;
         std::u16string_view source = texts.Source, target = texts.Target;
         if (!sourceSpans.empty()) {
@@ -210,22 +222,36 @@ void PrepareForCheck(const TBilingualFile& file, const TBilingualSegment& segmen
     if (sourceSpans.empty() && targetSpans.empty() && inTarget.empty()) {
         return;
     }
-    TRebuilt target = ForCheck(texts.Target, inTarget, targetSpans);
-    TRebuilt source = ForCheck(texts.Source, inSource, sourceSpans);
-    if (!target.Changed && !source.Changed) {
+    // Each text is sent as rebuilt when either differs; the one that does not differs in
+    // nothing from its own text then.
+    std::optional<TRebuilt> target, source;
+    if (wantTarget) {
+        target = ForCheck(texts.Target, inTarget, targetSpans);
+    }
+    if (wantSource) {
+        source = ForCheck(texts.Source, inSource, sourceSpans);
+    }
+    const bool changed = (target && target->Changed) || (source && source->Changed);
+    if (!changed) {
         return; // "%1", "{0}": never checked as they stand
     }
-    texts.CheckedSource = std::move(source.Text);
-    texts.CheckedTarget = std::move(target.Text);
-    texts.TargetPlaces = std::move(target.Places);
+    if (target) {
+        texts.CheckedTarget = std::move(target->Text);
+        texts.TargetPlaces = std::move(target->Places);
+        texts.OwnTarget = true;
+    }
+    if (source) {
+        texts.CheckedSource = std::move(source->Text);
+        texts.OwnSource = true;
+    }
 }
 
 const std::u16string& CheckedSource(const TSegmentTexts& texts) {
-    return texts.CheckedTarget.empty() ? texts.Source : texts.CheckedSource;
+    return texts.OwnSource ? texts.CheckedSource : texts.Source;
 }
 
 const std::u16string& CheckedTarget(const TSegmentTexts& texts) {
-    return texts.CheckedTarget.empty() ? texts.Target : texts.CheckedTarget;
+    return texts.OwnTarget ? texts.CheckedTarget : texts.Target;
 }
 
 std::size_t TargetPlace(const TSegmentTexts& texts, std::size_t checkedPlace) {

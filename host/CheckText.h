@@ -26,17 +26,24 @@ struct TCheckTextOptions {
 struct TSegmentTexts {
     std::u16string Source;
     std::u16string Target; // inline codes rendered as tags
-    // Empty when the speller is sent Source and Target as they are.
+    // What the speller is sent, where OwnSource and OwnTarget say it is not Source and Target.
     std::u16string CheckedSource;
     std::u16string CheckedTarget;
     // Maps each unit of CheckedTarget, and its end, to its place in Target; empty when
     // nothing differs.
     std::vector<std::uint32_t> TargetPlaces;
+    bool OwnSource = false;
+    bool OwnTarget = false;
 };
+
+// Which of the texts the speller is sent are made: both for sending; a caller that looks at
+// one only saves the other's work (the other is then left as the file writes it).
+enum class TCheckedPart { Both, Source, Target };
 
 // Sets the segment's texts, reusing the buffers the texts hold.
 void PrepareForCheck(const TBilingualFile& file, const TBilingualSegment& segment,
-                     const TCheckTextOptions& options, TSegmentTexts& texts);
+                     const TCheckTextOptions& options, TSegmentTexts& texts,
+                     TCheckedPart part = TCheckedPart::Both);
 
 // What the speller is sent.
 const std::u16string& CheckedSource(const TSegmentTexts& texts);

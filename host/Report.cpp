@@ -369,7 +369,7 @@ private:
         const TBilingualFile& file = *row.File;
         const TBilingualSegment& segment = *row.Segment;
         TSegmentTexts texts;
-        PrepareForCheck(file, segment, CheckText, texts);
+        PrepareForCheck(file, segment, CheckText, texts, TCheckedPart::Target);
         context.Long = texts.Target.size() > ReportWholeTarget;
         // The words as the speller saw them, placed in the target as the file writes it.
         std::u16string_view checked = CheckedTarget(texts);

@@ -169,7 +169,8 @@ TSetAsideCounts SetAside(TCheckResult& result, const TSegmentTable& table,
             const TInstancePlace& place = places[i];
             if (i == c * chunk || places[i - 1].Row != place.Row) {
                 const TSegmentRef& row = table[place.Row];
-                PrepareForCheck(*row.File, *row.Segment, options.CheckText, texts);
+                PrepareForCheck(*row.File, *row.Segment, options.CheckText, texts,
+                                TCheckedPart::Source);
                 sources.Gather(CheckedSource(texts));
             }
             std::u16string_view word = lowered[place.Word];

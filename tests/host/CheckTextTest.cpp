@@ -262,6 +262,40 @@ TEST(CheckText, SpellerGetsWordsWithoutMarkersAndPlacesMapBack) {
     EXPECT_TRUE(none.TargetPlaces.empty());
 }
 
+// A caller that looks at one text only gets it as sending both would make it, and the place
+// of every unit in the target.
+TEST(CheckText, OnePartMadeAsBothWouldMakeIt) {
+    struct TCase {
+        const char16_t* Source;
+        const char16_t* Target;
+        std::vector<std::string> Flags;
+    } cases[] = {
+        {u"%sNumber of _files", u"%sNummer der _Datteien", {"c-format"}}, // both differ
+        {u"Open %s", u"Öffnen", {"c-format"}},                            // only the source
+        {u"Open", u"Öffnen %s", {"c-format"}},                            // only the target
+        {u"_Open", u"Ö_ffnen", {}},                                       // markers alone
+        {u"Open _x", u"Öffnen", {}},           // a marker the target lacks
+        {u"{0} _Open", u"{0} Ö_ffnen", {}},    // placeholders, markers
+        {u"{file_name} Open", u"Ö_ffnen", {}}, // the source's marker only in a placeholder
+        {u"x", u"{{user.name|upper}}", {}},    // blanked for the check
+        {u"%1 of {0}", u"%1 von {0}", {}},     // nothing changes
+        {u"", u"Datei %s", {"c-format"}},      // no source
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(test.Target));
+        TSegmentTexts both = Prepared(test.Source, test.Target, test.Flags);
+        TFileOf file({{test.Source, test.Target}}, test.Flags);
+        TSegmentTexts source, target;
+        PrepareForCheck(file.File, file.File.Segments[0], {}, source, TCheckedPart::Source);
+        PrepareForCheck(file.File, file.File.Segments[0], {}, target, TCheckedPart::Target);
+        EXPECT_EQ(CheckedSource(source), CheckedSource(both));
+        EXPECT_EQ(CheckedTarget(target), CheckedTarget(both));
+        for (std::size_t at = 0; at <= CheckedTarget(both).size(); ++at) {
+            EXPECT_EQ(TargetPlace(target, at), TargetPlace(both, at)) << at;
+        }
+    }
+}
+
 // The texts reused for the next segment keep nothing of the last one.
 TEST(CheckText, TextsReusedForAnotherSegment) {
     TFileOf file({{u"%sNumber of _files", u"%sNummer der _Datteien"}, {u"Größe", u"Maß"}},
