@@ -5,6 +5,7 @@
 #include <atomic>
 #include <bit>
 #include <memory>
+#include <utility>
 
 #include "lang/USegmentRecognise.h"
 #include "platform/CharClasses.h"
@@ -444,8 +445,28 @@ TSplit LeadingBreakSplit(std::u16string_view text, std::int32_t start, std::int3
                                                               : TSplit{};
 }
 
+// The first character of a bracket pair's opener.
+bool IsOpenerStart(char16_t c) {
+    switch (c) {
+    case u'(':
+    case u'/':
+    case u'[':
+    case u'{':
+    case u'<':
+    case u'"':
+    case u'\'':
+    case u'\u00AB':
+        return true;
+    default:
+        return false;
+    }
+}
+
 TSplit BracketSplit(std::u16string_view text, std::int32_t start, std::int32_t end) {
     if (end - start < 5) {
+        return {};
+    }
+    if (!IsOpenerStart(text[static_cast<std::size_t>(start)])) {
         return {};
     }
     const std::u16string_view token =
@@ -573,6 +594,94 @@ TClassified ClassifyWord(const TRecogniser& recogniser, std::int32_t start, std:
     }();
     const TCharClassified& c = table[recogniser.Text()[static_cast<std::size_t>(start)]];
     return {c.Kind, c.Flags, c.Recognised ? end : start};
+}
+
+// Letters alone, with one break character before or after them ("Datei," or "(Datei"), the
+// most frequent refinable words: the passes split off the break character and nothing else,
+// whichever pass does it. The recognised start must be the word's start or that split; the
+// letters start no bracket pair and hold no break character, and no recogniser reads letters
+// alone. Returns the split, or the word's start when the word is not of that shape.
+std::int32_t OneBreakSplit(const TRecogniser& recogniser, std::int32_t start, std::int32_t end,
+                           std::int32_t recognisedEnd) {
+    const std::u16string_view text = recogniser.Text();
+    auto letters = [&](std::int32_t first, std::int32_t last) {
+        const std::uint16_t bits = recogniser.WordBits(first, last);
+        return bits != 0 && IsPlainWord(bits) && bits != wfDigit;
+    };
+    const std::int32_t trailing = end - 1;
+    if (IsBreakUnit(text[static_cast<std::size_t>(trailing)]) &&
+        (recognisedEnd == start || recognisedEnd == trailing) && letters(start, trailing)) {
+        return trailing;
+    }
+    const std::int32_t leading = start + 1;
+    if (IsBreakUnit(text[static_cast<std::size_t>(start)]) &&
+        (recognisedEnd == start || recognisedEnd == leading) && letters(leading, end)) {
+        return leading;
+    }
+    return start;
+}
+
+// Runs of letters joined by single break characters ("Service-Modul", "Login-Skript,",
+// "trusted.gpg"), appended piece by piece as the passes leave them; false, with nothing
+// appended, for a word of another shape. A word that begins with letters and recognises
+// nothing at its start is split by the inner-break pass alone, at its first break character;
+// the rest, a break character before letters, is split behind that character by whichever of
+// the first, third or fourth pass comes first, unless it is recognised whole or its first
+// character could open a bracket pair. Every piece is classified as the passes classify it.
+bool AppendLetterChain(const TRecogniser& recogniser, TKelWordList* list, std::int32_t start,
+                       std::int32_t end, std::int32_t recognisedEnd, TKelWordArray& out) {
+    const std::u16string_view text = recogniser.Text();
+    auto at = [&](std::int32_t i) { return text[static_cast<std::size_t>(i)]; };
+    auto isLetter = [&](std::int32_t i) {
+        const std::uint32_t bit = CharInfo(at(i)) & ciWordBits;
+        return bit == wfLower || bit == wfInitialUpper;
+    };
+    auto append = [&](std::int32_t first, std::int32_t last, const TClassified& c) {
+        TKelWord& token = out.emplace_back();
+        token.List = list;
+        token.Start = first;
+        token.Length = last - first;
+        token.Kind = c.Kind;
+        token.Flags = c.Flags;
+    };
+    const std::size_t from = out.size();
+    auto fail = [&] {
+        out.resize(from);
+        return false;
+    };
+    std::int32_t pos = start;
+    std::int32_t recognised = recognisedEnd;
+    // [pos, end) is a refinable word here.
+    for (;;) {
+        if (recognised != pos || !isLetter(pos)) {
+            return fail();
+        }
+        std::int32_t brk = pos + 1;
+        while (brk < end && isLetter(brk)) {
+            ++brk;
+        }
+        if (brk == end || !IsBreakUnit(at(brk))) {
+            return fail();
+        }
+        append(pos, brk, ClassifyWord(recogniser, pos, brk));
+        const TClassified rest = ClassifyWord(recogniser, brk, end);
+        if (end - brk == 1 || rest.Kind != wkWord) {
+            append(brk, end, rest);
+            return true;
+        }
+        if (IsOpenerStart(at(brk)) ||
+            (rest.RecognisedEnd != brk && rest.RecognisedEnd != brk + 1) || !isLetter(brk + 1)) {
+            return fail();
+        }
+        append(brk, brk + 1, ClassifyWord(recogniser, brk, brk + 1));
+        pos = brk + 1;
+        const TClassified next = ClassifyWord(recogniser, pos, end);
+        if (!IsRefinable(next.Kind, end - pos, next.Flags)) {
+            append(pos, end, next);
+            return true;
+        }
+        recognised = next.RecognisedEnd;
+    }
 }
 
 // Positions of pending work for one pass: a bit set with a summary level, so that the
@@ -877,46 +986,59 @@ public:
         if (e.Length != text.size() || !std::equal(text.begin(), text.end(), e.Text)) {
             return false;
         }
+        std::int32_t pos = start;
         for (std::uint8_t i = 0; i < e.Count; ++i) {
             TKelWord& token = out.emplace_back();
             token.List = list;
-            token.Start = start + e.Pieces[i].Offset;
+            token.Start = pos;
             token.Length = e.Pieces[i].Length;
             token.Kind = e.Pieces[i].Kind;
             token.Flags = e.Pieces[i].Flags;
+            pos += token.Length;
         }
         return true;
     }
     // Remembers the tokens of out from index from on, the refinement of the word at start.
+    // They tile the word; one of more than a few pieces is not remembered.
     void Store(std::u16string_view text, std::int32_t start, const TKelWordArray& out,
                std::size_t from) {
+        const std::size_t count = out.size() - from;
+        if (count > kMaxPieces) {
+            return;
+        }
         if (Entries.empty()) {
             Entries.resize(kSlots);
         }
         TEntry& e = Entries[Slot(text)];
-        e.Length = static_cast<std::uint8_t>(text.size());
-        e.Count = static_cast<std::uint8_t>(out.size() - from);
-        std::copy(text.begin(), text.end(), e.Text);
-        for (std::size_t i = from; i < out.size(); ++i) {
-            e.Pieces[i - from] = {static_cast<std::uint8_t>(out[i].Start - start),
-                                  static_cast<std::uint8_t>(out[i].Length), out[i].Kind,
-                                  out[i].Flags};
+        e.Length = 0;
+        std::int32_t pos = start;
+        for (std::size_t i = 0; i < count; ++i) {
+            const TKelWord& token = out[from + i];
+            if (token.Start != pos) {
+                return;
+            }
+            e.Pieces[i] = {static_cast<std::uint8_t>(token.Length), token.Kind, token.Flags};
+            pos += token.Length;
         }
+        std::copy(text.begin(), text.end(), e.Text);
+        e.Count = static_cast<std::uint8_t>(count);
+        e.Length = static_cast<std::uint8_t>(text.size());
     }
 
 private:
-    static constexpr std::size_t kSlots = 4096;
+    // About 1.3 MB.
+    static constexpr std::size_t kSlots = 16384;
+    static constexpr std::size_t kMaxPieces = 7;
     struct TPiece {
-        std::uint8_t Offset;
         std::uint8_t Length;
         TKelWordKind Kind;
         std::uint16_t Flags;
     };
     struct TEntry {
-        std::size_t Length = 0;
-        std::uint8_t Count = 0;
         char16_t Text[kMaxLength] = {};
-        TPiece Pieces[kMaxLength] = {};
+        std::uint8_t Length = 0; // 0: empty
+        std::uint8_t Count = 0;
+        TPiece Pieces[kMaxPieces] = {};
     };
     static std::size_t Slot(std::u16string_view text) {
         // FNV-1a over the units: short words, hashed inline.
@@ -1059,6 +1181,29 @@ void TKelWordRefiner::Run(const TRecogniser& recogniser, const TKelWord& word,
         return;
     }
     const std::size_t from = out.size();
+    if (const std::int32_t split = OneBreakSplit(recogniser, word.Start, word.End(), recognisedEnd);
+        split > word.Start) {
+        for (const auto& [first, last] :
+             {std::pair{word.Start, split}, std::pair{split, word.End()}}) {
+            const TClassified c = ClassifyWord(recogniser, first, last);
+            TKelWord& token = out.emplace_back();
+            token.List = word.List;
+            token.Start = first;
+            token.Length = last - first;
+            token.Kind = c.Kind;
+            token.Flags = c.Flags;
+        }
+        if (cache) {
+            cache->Store(text, word.Start, out, from);
+        }
+        return;
+    }
+    if (AppendLetterChain(recogniser, word.List, word.Start, word.End(), recognisedEnd, out)) {
+        if (cache) {
+            cache->Store(text, word.Start, out, from);
+        }
+        return;
+    }
     Start(recogniser, word, recognisedEnd);
     Walk();
     for (std::int32_t pos = word.Start; pos < word.End();) {

@@ -186,7 +186,7 @@ bool InSet(TRecogniser::TCharSet set, char16_t c) {
     case TRecogniser::csQuery:
         return IsUserChar(c) || c == u':' || c == u'@' || c == u'/' || c == u'?';
     case TRecogniser::csLetterOrDigit:
-        return pf::IsLetterOrDigit(c);
+        return CharInfo(c) & ciLetterOrDigit;
     default:
         return false;
     }

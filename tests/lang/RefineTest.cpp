@@ -65,6 +65,63 @@ TEST(Refine, BulkScanMatchesTheScanOneByOne) {
     }
 }
 
+TEST(Refine, LetterRunsAroundBreakCharactersMatchTheWrittenPasses) {
+    // The most frequent refinable words, split without the bookkeeping: letters with a break
+    // character before or after them, and letter runs joined by single break characters. Each
+    // differs from that shape in one way too: a recognised start, an opener, a doubled or
+    // final break character, a piece recognised whole, a digit, a separator.
+    const std::u16string words[] = {
+        u"Datei,",
+        u"Datei.",
+        u"(Datei",
+        u"\"Datei",
+        u"-Datei",
+        u"Datei)",
+        u"x,",
+        u"xy,",
+        u"a,",
+        u",a",
+        u"Service-Modul",
+        u"Nur-Herunterladen-Modus",
+        u"Login-Skript,",
+        u"E-Mail-Adresse.",
+        u"trusted.gpg",
+        u"make/remove",
+        u"Couldn't",
+        u"x-ray",
+        u"a-x-b",
+        u"a-(b)",
+        u"a-\"b\"",
+        u"a-'b'",
+        u"a-\u00ABb\u00BB",
+        u"a--b",
+        u"a-b-",
+        u"a-.docx",
+        u"a.b.c",
+        u"www.x-y",
+        u"a-&amp;",
+        u"A-1",
+        u"\u00C4-\u00F6\u00DF",
+        u"a-b\u00A0c",
+        u"a_b-c",
+        u"a-b*.txt",
+        u"x@y.de-z",
+        u"a:b-c",
+        u"ab-cd/ef.gh:ij",
+        u"a-\u2212b",
+        u"Ab-\u00B7c",
+    };
+    const std::u16string places[] = {u"", u"ab ", u" x: @ "};
+    for (const std::u16string& word : words) {
+        for (const std::u16string& place : places) {
+            const std::u16string text = place + word + u" " + word;
+            const TKelWordList fast(text, woReplaceEscapes);
+            const LangTest::TLiteralWordList literal(text, woReplaceEscapes);
+            ASSERT_EQ(LangTest::Difference(fast, literal), "") << LangTest::Describe(literal);
+        }
+    }
+}
+
 TEST(Refine, LongTextsMatchTheWrittenPasses) {
     // Texts over a thousand characters are read through lookup tables and remembered
     // answers; a padding of plain words puts every run below into such a text.
