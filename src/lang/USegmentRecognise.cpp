@@ -869,11 +869,23 @@ struct TTry {
     // (when it is not 0), so it is not asked.
     std::int32_t MinLength;
     char16_t Needs = 0;
+    // The reader finds nothing in a range whose first character fails this (when it is set).
+    bool (*MayStart)(char16_t) = nullptr;
 };
+
+bool IsWildcardStart(char16_t c) {
+    return c == u'*';
+}
+bool IsEntityStart(char16_t c) {
+    return c == u'&';
+}
+bool IsExtensionStart(char16_t c) {
+    return c == u'.';
+}
 
 constexpr TTry kNumberTries[] = {
     {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadIPAddress(f, l); },
-     wkSpecial, skIPAddress, acAtBreak, 7},
+     wkSpecial, skIPAddress, acAtBreak, 7, 0, IsAsciiDigit},
     {[](const TRecogniser& r, std::int32_t f, std::int32_t l) {
          return r.ReadGroupedNumber(f, l, u'.', u',');
      },
@@ -887,22 +899,22 @@ constexpr TTry kNumberTries[] = {
     {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadNumber(f, l, u','); },
      wkNumber, TKelSpecialKind{}, acAtBreakNoDot, 1},
     {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadSectionNumber(f, l); },
-     wkSpecial, skSectionNumber, acAtBreak, 3},
+     wkSpecial, skSectionNumber, acAtBreak, 3, 0, IsAsciiDigit},
 };
 
 constexpr TTry kAddressTries[] = {
     {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadUri(f, l, true); },
-     wkSpecial, skAddress, acAtBreak, 2, u':'},
+     wkSpecial, skAddress, acAtBreak, 2, u':', IsAsciiLetter},
     {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadEmail(f, l); },
      wkSpecial, skAddress, acAtBreak, 2, u'@'},
     {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadWebHost(f, l); },
-     wkSpecial, skAddress, acAtBreak, 4},
+     wkSpecial, skAddress, acAtBreak, 4, 0, IsWebHostStart},
     {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadWildcard(f, l); },
-     wkSpecial, skWildcard, acAtBreak, 3},
+     wkSpecial, skWildcard, acAtBreak, 3, 0, IsWildcardStart},
     {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadEntity(f, l); },
-     wkSpecial, skEntity, acAnywhere, 3},
+     wkSpecial, skEntity, acAnywhere, 3, 0, IsEntityStart},
     {[](const TRecogniser& r, std::int32_t f, std::int32_t l) { return r.ReadExtension(f, l); },
-     wkSpecial, skExtension, acAtBreak, 2},
+     wkSpecial, skExtension, acAtBreak, 2, 0, IsExtensionStart},
 };
 
 bool Accepted(TAccept accept, std::u16string_view text, std::int32_t first, std::int32_t last,
@@ -930,7 +942,8 @@ std::int32_t FirstAccepted(const TTry (&tries)[N], const TRecogniser& recogniser
                            std::int32_t first, std::int32_t last, TKelWordKind& kind,
                            std::uint16_t& flags) {
     for (const TTry& t : tries) {
-        if (last - first < t.MinLength || (t.Needs && !recogniser.Contains(t.Needs))) {
+        if (last - first < t.MinLength || (t.Needs && !recogniser.Contains(t.Needs)) ||
+            (t.MayStart && !t.MayStart(recogniser.Text()[static_cast<std::size_t>(first)]))) {
             continue;
         }
         const std::int32_t e = t.Read(recogniser, first, last);
