@@ -92,7 +92,10 @@ TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
     // time, prepared side by side while the piece before is sent, each part of a piece into
     // one buffer of its own that serves piece after piece, so that what stays is the size of a
     // part, not of its longest texts.
-    constexpr std::size_t piece = 4096, part = 1024;
+    // Preparing is the slower side: on 16 copies of the corpus the host's thread waited 0.5 s
+    // for it with 4 threads, 0.4 s with 6, 0.3 s with 8, besides the module's own threads;
+    // each piece has parts for twice the threads, so that none waits for the others long.
+    constexpr std::size_t threads = 6, part = 512, piece = 2 * threads * part;
     struct TPart {
         TSegmentTexts Texts;
         std::u16string Sent;             // each row's source and target, each ending in a NUL
@@ -104,7 +107,7 @@ TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
     auto prepare = [&](std::size_t first) {
         const std::size_t count = std::min(piece, table.size() - first);
         TPart* into = &parts[(first / piece) % 2 * partsPerPiece];
-        ForEachFile((count + part - 1) / part, FileThreads - 1, [&](std::size_t p) {
+        ForEachFile((count + part - 1) / part, threads, [&](std::size_t p) {
             TPart& sent = into[p];
             const std::size_t end = std::min(count, (p + 1) * part);
             // Units are no more than bytes but for the few that placeholders add.
