@@ -11,6 +11,7 @@
 #include <xlsxwriter.h>
 
 #include "CheckText.h"
+#include "InputFiles.h"
 #include "core/ULTSpellerClasses.h"
 #include "lang/USegment.h"
 #include "platform/Charset.h"
@@ -268,6 +269,26 @@ public:
                     const TCheckTextOptions& checkText)
         : Table(table), Format(format), CheckText(checkText), Contexts(table.size()) {}
 
+    // Every row with an instance of the words, made side by side before the report is written
+    // word by word; each row's own work, as Of would do it.
+    void MakeAll(const std::vector<TReportedWord>& words) {
+        std::vector<std::size_t> rows;
+        for (const auto& word : words) {
+            for (std::size_t row : word.Instances) {
+                if (!Contexts[row]) {
+                    Contexts[row] = std::make_unique<TSegmentContext>();
+                    rows.push_back(row);
+                }
+            }
+        }
+        constexpr std::size_t chunk = 1024, threads = 6;
+        ForEachFile((rows.size() + chunk - 1) / chunk, threads, [&](std::size_t c) {
+            for (std::size_t i = c * chunk; i < std::min(rows.size(), (c + 1) * chunk); ++i) {
+                Build(Table[rows[i]], *Contexts[rows[i]]);
+            }
+        });
+    }
+
     const TSegmentContext& Of(std::size_t row) {
         auto& context = Contexts[row];
         if (!context) {
@@ -440,6 +461,7 @@ void WriteText(std::ostream& out, const TCheckResult& result, const TSegmentTabl
     std::string_view open = colour ? "\x1b[1;31m" : "⟦";
     std::string_view close = colour ? "\x1b[0m" : "⟧";
     TReportContexts contexts(table, TReportFormat::Text, checkText);
+    contexts.MakeAll(result.Words);
     for (const auto& word : result.Words) {
         auto view = contexts.ViewWord(word);
         out << bold << OneLine(Joined(view.Spellings, ", ")) << plain << " ("
@@ -475,6 +497,7 @@ void WriteText(std::ostream& out, const TCheckResult& result, const TSegmentTabl
 void WriteJson(std::ostream& out, const TCheckResult& result, const TSegmentTable& table,
                const TRunSummary& summary, bool suggestions, const TCheckTextOptions& checkText) {
     TReportContexts contexts(table, TReportFormat::Json, checkText);
+    contexts.MakeAll(result.Words);
     out << "{\n  \"words\": [";
     bool firstWord = true;
     for (const auto& word : result.Words) {
@@ -538,6 +561,7 @@ void WriteJson(std::ostream& out, const TCheckResult& result, const TSegmentTabl
 void WriteCsv(std::ostream& out, const TCheckResult& result, const TSegmentTable& table,
               bool suggestions, const TCheckTextOptions& checkText) {
     TReportContexts contexts(table, TReportFormat::Csv, checkText);
+    contexts.MakeAll(result.Words);
     out << "word,count,file,id,line,source,target" << (suggestions ? ",suggestions" : "") << "\r\n";
     for (const auto& word : result.Words) {
         auto view = contexts.ViewWord(word);
@@ -660,6 +684,7 @@ const char* HtmlScript = R"(<script>
 void WriteHtml(std::ostream& out, const TCheckResult& result, const TSegmentTable& table,
                const TRunSummary& summary, bool suggestions, const TCheckTextOptions& checkText) {
     TReportContexts contexts(table, TReportFormat::Html, checkText);
+    contexts.MakeAll(result.Words);
     out << HtmlHead;
     out << "<p class=\"summary\">" << HtmlText(SummaryLine(result, summary)) << "</p>\n";
     std::vector<TWordView> views;
@@ -787,6 +812,7 @@ std::string WriteXlsxReport(const std::string& path, const TCheckResult& result,
                                     bold) == LXW_NO_ERROR;
     }
     TReportContexts contexts(table, TReportFormat::Xlsx, options.CheckText);
+    contexts.MakeAll(result.Words);
     lxw_row_t row = 0;
     for (const auto& word : result.Words) {
         if (!ok) {
