@@ -596,40 +596,22 @@ TClassified ClassifyWord(const TRecogniser& recogniser, std::int32_t start, std:
     return {c.Kind, c.Flags, c.Recognised ? end : start};
 }
 
-// Letters alone, with one break character before or after them ("Datei," or "(Datei"), the
-// most frequent refinable words: the passes split off the break character and nothing else,
-// whichever pass does it. The recognised start must be the word's start or that split; the
-// letters start no bracket pair and hold no break character, and no recogniser reads letters
-// alone. Returns the split, or the word's start when the word is not of that shape.
-std::int32_t OneBreakSplit(const TRecogniser& recogniser, std::int32_t start, std::int32_t end,
-                           std::int32_t recognisedEnd) {
-    const std::u16string_view text = recogniser.Text();
-    auto letters = [&](std::int32_t first, std::int32_t last) {
-        const std::uint16_t bits = recogniser.WordBits(first, last);
-        return bits != 0 && IsPlainWord(bits) && bits != wfDigit;
-    };
-    const std::int32_t trailing = end - 1;
-    if (IsBreakUnit(text[static_cast<std::size_t>(trailing)]) &&
-        (recognisedEnd == start || recognisedEnd == trailing) && letters(start, trailing)) {
-        return trailing;
-    }
-    const std::int32_t leading = start + 1;
-    if (IsBreakUnit(text[static_cast<std::size_t>(start)]) &&
-        (recognisedEnd == start || recognisedEnd == leading) && letters(leading, end)) {
-        return leading;
-    }
-    return start;
-}
+// The usual refinable words are runs of letters and single break characters ("Datei,",
+// "(Datei", "Service-Modul", "--fix-missing", "(none)"); AppendPlainPieces appends their
+// pieces as the passes leave them, without the bookkeeping, or returns false, with nothing
+// appended, for a word of any other shape. Longer words take the general way.
+constexpr std::int32_t kPlainPiecesMaxLength = 64;
 
-// Runs of letters joined by single break characters ("Service-Modul", "Login-Skript,",
-// "trusted.gpg"), appended piece by piece as the passes leave them; false, with nothing
-// appended, for a word of another shape. A word that begins with letters and recognises
-// nothing at its start is split by the inner-break pass alone, at its first break character;
-// the rest, a break character before letters, is split behind that character by whichever of
-// the first, third or fourth pass comes first, unless it is recognised whole or its first
-// character could open a bracket pair. Every piece is classified as the passes classify it.
-bool AppendLetterChain(const TRecogniser& recogniser, TKelWordList* list, std::int32_t start,
-                       std::int32_t end, std::int32_t recognisedEnd, TKelWordArray& out) {
+// [start, end) is a refinable word whose recognised start ends at recognisedEnd. A word that
+// begins with letters is split behind them, at its first break character, by the first pass
+// (when that is its recognised start) or by the inner-break pass. A word that begins with a
+// break character is split behind it by the first pass, or, before a letter, by the third or
+// fourth pass, unless the bracket pass finds it enclosed: then opener, inside and closer.
+// Each piece is classified as the passes classify it, and a refinable rest goes on the same
+// way; an enclosed word may enclose no further one.
+bool AppendPlainPieces(const TRecogniser& recogniser, TKelWordList* list, std::int32_t start,
+                       std::int32_t end, std::int32_t recognisedEnd, TKelWordArray& out,
+                       bool enclosed = false) {
     const std::u16string_view text = recogniser.Text();
     auto at = [&](std::int32_t i) { return text[static_cast<std::size_t>(i)]; };
     auto isLetter = [&](std::int32_t i) {
@@ -644,6 +626,9 @@ bool AppendLetterChain(const TRecogniser& recogniser, TKelWordList* list, std::i
         token.Kind = c.Kind;
         token.Flags = c.Flags;
     };
+    auto appendClassified = [&](std::int32_t first, std::int32_t last) {
+        append(first, last, ClassifyWord(recogniser, first, last));
+    };
     const std::size_t from = out.size();
     auto fail = [&] {
         out.resize(from);
@@ -651,36 +636,48 @@ bool AppendLetterChain(const TRecogniser& recogniser, TKelWordList* list, std::i
     };
     std::int32_t pos = start;
     std::int32_t recognised = recognisedEnd;
-    // [pos, end) is a refinable word here.
     for (;;) {
-        if (recognised != pos || !isLetter(pos)) {
+        if (isLetter(pos)) {
+            std::int32_t brk = pos + 1;
+            while (brk < end && isLetter(brk)) {
+                ++brk;
+            }
+            if (brk == end || !IsBreakUnit(at(brk)) || (recognised != pos && recognised != brk)) {
+                return fail();
+            }
+            appendClassified(pos, brk);
+            pos = brk;
+        } else if (IsBreakUnit(at(pos))) {
+            const TSplit brackets = recognised == pos ? BracketSplit(text, pos, end) : TSplit{};
+            if (brackets.Action == TSplit::Brackets) {
+                if (enclosed || brackets.OpenerLength != 1 || brackets.CloserLength != 1) {
+                    return fail();
+                }
+                appendClassified(pos, pos + 1);
+                const TClassified inside = ClassifyWord(recogniser, pos + 1, end - 1);
+                if (!IsRefinable(inside.Kind, end - 1 - (pos + 1), inside.Flags)) {
+                    append(pos + 1, end - 1, inside);
+                } else if (!AppendPlainPieces(recogniser, list, pos + 1, end - 1,
+                                              inside.RecognisedEnd, out, true)) {
+                    return fail();
+                }
+                appendClassified(end - 1, end);
+                return true;
+            }
+            if (recognised != pos + 1 && !(recognised == pos && isLetter(pos + 1))) {
+                return fail();
+            }
+            appendClassified(pos, pos + 1);
+            pos = pos + 1;
+        } else {
             return fail();
         }
-        std::int32_t brk = pos + 1;
-        while (brk < end && isLetter(brk)) {
-            ++brk;
-        }
-        if (brk == end || !IsBreakUnit(at(brk))) {
-            return fail();
-        }
-        append(pos, brk, ClassifyWord(recogniser, pos, brk));
-        const TClassified rest = ClassifyWord(recogniser, brk, end);
-        if (end - brk == 1 || rest.Kind != wkWord) {
-            append(brk, end, rest);
+        const TClassified rest = ClassifyWord(recogniser, pos, end);
+        if (!IsRefinable(rest.Kind, end - pos, rest.Flags)) {
+            append(pos, end, rest);
             return true;
         }
-        if (IsOpenerStart(at(brk)) ||
-            (rest.RecognisedEnd != brk && rest.RecognisedEnd != brk + 1) || !isLetter(brk + 1)) {
-            return fail();
-        }
-        append(brk, brk + 1, ClassifyWord(recogniser, brk, brk + 1));
-        pos = brk + 1;
-        const TClassified next = ClassifyWord(recogniser, pos, end);
-        if (!IsRefinable(next.Kind, end - pos, next.Flags)) {
-            append(pos, end, next);
-            return true;
-        }
-        recognised = next.RecognisedEnd;
+        recognised = rest.RecognisedEnd;
     }
 }
 
@@ -1181,24 +1178,8 @@ void TKelWordRefiner::Run(const TRecogniser& recogniser, const TKelWord& word,
         return;
     }
     const std::size_t from = out.size();
-    if (const std::int32_t split = OneBreakSplit(recogniser, word.Start, word.End(), recognisedEnd);
-        split > word.Start) {
-        for (const auto& [first, last] :
-             {std::pair{word.Start, split}, std::pair{split, word.End()}}) {
-            const TClassified c = ClassifyWord(recogniser, first, last);
-            TKelWord& token = out.emplace_back();
-            token.List = word.List;
-            token.Start = first;
-            token.Length = last - first;
-            token.Kind = c.Kind;
-            token.Flags = c.Flags;
-        }
-        if (cache) {
-            cache->Store(text, word.Start, out, from);
-        }
-        return;
-    }
-    if (AppendLetterChain(recogniser, word.List, word.Start, word.End(), recognisedEnd, out)) {
+    if (word.Length <= kPlainPiecesMaxLength &&
+        AppendPlainPieces(recogniser, word.List, word.Start, word.End(), recognisedEnd, out)) {
         if (cache) {
             cache->Store(text, word.Start, out, from);
         }

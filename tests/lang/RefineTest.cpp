@@ -66,10 +66,10 @@ TEST(Refine, BulkScanMatchesTheScanOneByOne) {
 }
 
 TEST(Refine, LetterRunsAroundBreakCharactersMatchTheWrittenPasses) {
-    // The most frequent refinable words, split without the bookkeeping: letters with a break
-    // character before or after them, and letter runs joined by single break characters. Each
-    // differs from that shape in one way too: a recognised start, an opener, a doubled or
-    // final break character, a piece recognised whole, a digit, a separator.
+    // The most frequent refinable words, split without the bookkeeping: runs of letters and
+    // single break characters, one of them perhaps in brackets. Each differs from that shape
+    // in one way too: a recognised start, an opener, a doubled or final break character, a
+    // piece recognised whole, nested brackets, a digit, a separator.
     const std::u16string words[] = {
         u"Datei,",
         u"Datei.",
@@ -110,6 +110,31 @@ TEST(Refine, LetterRunsAroundBreakCharactersMatchTheWrittenPasses) {
         u"ab-cd/ef.gh:ij",
         u"a-\u2212b",
         u"Ab-\u00B7c",
+        u"--fix-missing",
+        u"(none)",
+        u"[Installed]",
+        u"'update'",
+        u"\"cc\"",
+        u"(Ctrl-D)",
+        u"((abc))",
+        u"(a(bc))",
+        u"(ab)",
+        u"-A,",
+        u"ago).",
+        u"(Inhalt,",
+        u"[--reset]",
+        u"'-x",
+        u"\"a\"b",
+        u"\u00ABText\u00BB",
+        u"(*abc*)",
+        u"(12)",
+        u"(a1b)",
+        u"(www.x.de)",
+        u"x-(abc)",
+        u"(x-ray)",
+        u"(.docx)",
+        u"(a_b)",
+        u"-x-",
     };
     const std::u16string places[] = {u"", u"ab ", u" x: @ "};
     for (const std::u16string& word : words) {
