@@ -275,6 +275,10 @@ public:
     virtual void CheckSegments(TSegments segments, std::uint8_t options, TSegmentChecks& checks);
     // Called once after a run's checks, whether it took every batch or stopped early.
     virtual void EndChecks() {}
+    // Frees what the speller keeps for checking its run again (the further threads' engines),
+    // side by side on threads of their own; a speller let go without it frees them one after
+    // the other, on the thread that lets it go.
+    virtual void ReleaseHelpers() {}
 };
 
 using ILTSpellerRef = std::shared_ptr<ILTSpeller>;

@@ -276,9 +276,6 @@ private:
         if (helper.Engine->EnsureOpen())
             for (std::size_t piece; (piece = Claim(true)) < Pieces;)
                 Check(helper, piece);
-        // Each helper frees its dictionary on its own thread, side by side with the others; a
-        // later run reads them again.
-        Owner.Helpers[h].reset();
     }
 
     void WaitFor(std::size_t piece) {
@@ -344,7 +341,23 @@ void TSpellerSpanish::CheckSegments(TSegments segments, std::uint8_t options,
 }
 
 void TSpellerSpanish::EndChecks() {
+    // The helpers stay for a check of the run again, as after a change of the options.
     Ahead.reset();
+}
+
+void TSpellerSpanish::ReleaseHelpers() {
+    Ahead.reset();
+    // Each frees its dictionary on a thread of its own, side by side with the others.
+    std::vector<std::thread> threads;
+    for (std::unique_ptr<TSpellerSpanish>& helper : Helpers) {
+        try {
+            threads.emplace_back([&helper] { helper.reset(); });
+        } catch (const std::system_error&) {
+            helper.reset();
+        }
+    }
+    for (std::thread& thread : threads)
+        thread.join();
     Helpers.clear();
 }
 

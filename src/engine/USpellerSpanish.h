@@ -43,6 +43,7 @@ public:
     std::size_t BeginChecks(TSegments segments, std::uint8_t options) override;
     void CheckSegments(TSegments segments, std::uint8_t options, TSegmentChecks& checks) override;
     void EndChecks() override;
+    void ReleaseHelpers() override;
 
     // The threads a run of segmentCount segments is checked on, this one included.
     static std::size_t ThreadsFor(std::size_t segmentCount);

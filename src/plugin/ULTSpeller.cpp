@@ -78,6 +78,10 @@ void TDeclareSpeller::BeginRun(std::uint32_t /*param*/) {
     // Another thread's run is active: that thread alone may go on with it.
     if (!RunThread.compare_exchange_strong(idle, std::this_thread::get_id()) && !OnRunThread())
         return;
+    // The last run's speller goes now, not at its end: a process that ends after a run never
+    // waits for it.
+    if (Speller)
+        Speller->ReleaseHelpers();
     Speller = CreateSpeller();
     if (Speller)
         Speller->Prepare(0);

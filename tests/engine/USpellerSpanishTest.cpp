@@ -270,6 +270,10 @@ TEST(SpellerSpanishBatches, GiveTheResultsOfOneCheckAfterTheOther) {
                         EXPECT_EQ(checks.Words[nextWord++], word) << i;
                 }
                 EXPECT_EQ(nextWord, checks.Words.size());
+                // Released after every other run: the next run opens its helpers anew, the
+                // others find them kept from the run before.
+                if (option == options[1])
+                    batched.ReleaseHelpers();
             }
     }
 }
