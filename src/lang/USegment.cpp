@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -1400,7 +1401,14 @@ void TKelWordList::Parse(std::u16string_view text) {
             spare.Unlock();
         }
     }
-    FText.assign(text);
+    if (std::less_equal<>{}(FText.data(), text.data()) &&
+        std::less<>{}(text.data(), FText.data() + FText.size())) {
+        // The list's own text: assign copes with the overlap.
+        FText.assign(text);
+    } else {
+        FText.clear();
+        FText.append(text);
+    }
     const TTextSurvey survey = SurveyText(FText);
     std::u16string work;
     const std::u16string_view scan = WorkingText(FText, survey, Options, work);

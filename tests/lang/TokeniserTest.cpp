@@ -423,6 +423,15 @@ TEST(Tokeniser, ListOperations) {
     EXPECT_TRUE(list[0].Text() == u"neu");
     list.Parse(u"");
     EXPECT_EQ(list.Count(), 0);
+
+    // Parsing again its own text, or a part of it, reads it as any other text.
+    TKelWordList own(u"Haus und Hof, (Garten)", woReplaceEscapes);
+    const std::string before = LangTest::Describe(own);
+    own.Parse(own.Text());
+    EXPECT_EQ(LangTest::Describe(own), before);
+    own.Parse(own.Text().substr(5));
+    EXPECT_EQ(LangTest::Describe(own),
+              LangTest::Describe(TKelWordList(u"und Hof, (Garten)", woReplaceEscapes)));
 }
 
 } // namespace
