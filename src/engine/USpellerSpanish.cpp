@@ -270,10 +270,16 @@ private:
 
     void RunHelper(std::size_t h) {
         // The further threads answer only when their engine opens as the caller's did: a
-        // failed engine answers differently.
+        // failed engine answers differently. One that cannot open, even for want of memory,
+        // leaves its pieces to the others: an exception leaving this thread would end the host.
         TSpellerSpanish& helper = *Owner.Helpers[h];
-        helper.WaitOpened();
-        if (helper.Engine->EnsureOpen())
+        bool open = false;
+        try {
+            helper.WaitOpened();
+            open = helper.Engine->EnsureOpen();
+        } catch (...) {
+        }
+        if (open)
             for (std::size_t piece; (piece = Claim(true)) < Pieces;)
                 Check(helper, piece);
     }

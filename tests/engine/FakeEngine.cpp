@@ -1,9 +1,12 @@
 // A stand-in engine library that records how it is called. Built twice: complete, and
 // without hunspell_put_word (FAKE_ENGINE_OMIT_PUT_WORD), to show that such a library is refused.
+// Its checkers may be made and used on several threads at once, as the speller's are.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <new>
 #include <string>
 
 #define FAKE_API extern "C" __attribute__((visibility("default")))
@@ -14,6 +17,7 @@ struct TFakeState {
     std::map<std::string, int> Calls;
     std::string Encoding = "UTF-8";
     int InitFailures = 0;
+    int InitThrows = 0;
     std::string LastAffPath, LastDicPath, LastWord;
     void* LastFreedList = nullptr;
     std::int32_t LastFreedCount = -1;
@@ -22,8 +26,10 @@ struct TFakeState {
 
 TFakeState State;
 int HandleObject;
+std::recursive_mutex StateLock;
 
 void Count(const char* name) {
+    const std::lock_guard<std::recursive_mutex> hold(StateLock);
     ++State.Calls[name];
 }
 
@@ -33,6 +39,7 @@ FAKE_API void fake_reset() {
     State = TFakeState();
 }
 FAKE_API int fake_calls(const char* name) {
+    const std::lock_guard<std::recursive_mutex> hold(StateLock);
     return State.Calls[name];
 }
 FAKE_API void fake_set_encoding(const char* name) {
@@ -40,6 +47,12 @@ FAKE_API void fake_set_encoding(const char* name) {
 }
 FAKE_API void fake_set_init_failures(int count) {
     State.InitFailures = count;
+}
+// The next count openings run out of memory, as the engine's own does when it cannot hold the
+// dictionary: std::bad_alloc leaves hunspell_initialize.
+FAKE_API void fake_set_init_throws(int count) {
+    const std::lock_guard<std::recursive_mutex> hold(StateLock);
+    State.InitThrows = count;
 }
 FAKE_API const char* fake_last_word() {
     return State.LastWord.c_str();
@@ -59,7 +72,12 @@ FAKE_API void* fake_handle() {
 }
 
 FAKE_API void* hunspell_initialize(const char* affPath, const char* dicPath) {
+    const std::lock_guard<std::recursive_mutex> hold(StateLock);
     Count("hunspell_initialize");
+    if (State.InitThrows > 0) {
+        --State.InitThrows;
+        throw std::bad_alloc();
+    }
     State.LastAffPath = affPath ? affPath : "";
     State.LastDicPath = dicPath ? dicPath : "";
     if (State.InitFailures > 0) {
@@ -75,6 +93,7 @@ FAKE_API void hunspell_uninitialize(void* handle) {
 
 // Knows every word that starts with "ok".
 FAKE_API std::int32_t hunspell_spell(void*, const char* word) {
+    const std::lock_guard<std::recursive_mutex> hold(StateLock);
     Count("hunspell_spell");
     State.LastWord = word;
     return std::strncmp(word, "ok", 2) == 0 ? 1 : 0;

@@ -287,7 +287,9 @@ struct TFakeEngine {
             Lintor::Platform::FindLibrarySymbol(library, "fake_calls"));
         SetInitFailures = reinterpret_cast<void (*)(int)>(
             Lintor::Platform::FindLibrarySymbol(library, "fake_set_init_failures"));
-        EXPECT_TRUE(Calls && SetInitFailures);
+        SetInitThrows = reinterpret_cast<void (*)(int)>(
+            Lintor::Platform::FindLibrarySymbol(library, "fake_set_init_throws"));
+        EXPECT_TRUE(Calls && SetInitFailures && SetInitThrows);
     }
     TSpellerSpanish Speller() const {
         return TSpellerSpanish(std::make_unique<Kelvo::Lang::THunSpell>(
@@ -295,6 +297,7 @@ struct TFakeEngine {
     }
     int (*Calls)(const char*) = nullptr;
     void (*SetInitFailures)(int) = nullptr;
+    void (*SetInitThrows)(int) = nullptr;
 };
 
 TEST(SpellerSpanishMemo, AsksTheEngineOncePerDistinctQueryText) {
@@ -330,6 +333,45 @@ TEST(SpellerSpanishMemo, RemembersNothingWhileTheEngineFailsToOpen) {
         EXPECT_EQ(Check(speller, 0, u"", u"okay").Reported, Words{});
         EXPECT_EQ(fake.Calls("hunspell_initialize"), 2);
         EXPECT_EQ(fake.Calls("hunspell_spell"), 1);
+    });
+}
+
+// The further threads' engines run out of memory as they open, ahead or at the check: the run
+// goes on without them, with every result.
+TEST(SpellerSpanishBatches, GoOnWithoutHelpersWhoseEnginesCannotOpen) {
+    if (TSpellerSpanish::ThreadsFor(std::size_t{1} << 20) < 2)
+        GTEST_SKIP() << "one processor: no further threads";
+    EngineTest::RunIsolated([] {
+        TFakeEngine fake;
+        Lintor::TSegmentList segments;
+        for (std::int32_t i = 0; TSpellerSpanish::ThreadsFor(segments.size()) < 2; ++i)
+            segments.Add(i, u"", u"okay Nope");
+        for (const bool prepared : {false, true}) {
+            SCOPED_TRACE(prepared ? "opened ahead" : "opened at the check");
+            TSpellerSpanish speller = fake.Speller();
+            ASSERT_TRUE(speller.IsReady());
+            fake.SetInitThrows(1000);
+            if (prepared)
+                for (std::size_t n = 1; n <= segments.size(); ++n)
+                    speller.Prepare(n);
+            const std::size_t batch = speller.BeginChecks(segments, 0);
+            std::size_t checked = 0;
+            for (std::size_t first = 0; first < segments.size(); first += batch) {
+                Lintor::TSegmentChecks checks;
+                speller.CheckSegments(Lintor::ILTSpeller::TSegments(segments).subspan(
+                                          first, std::min(batch, segments.size() - first)),
+                                      0, checks);
+                for (const Lintor::TSegmentChecks::TCheck& check : checks.Segments) {
+                    EXPECT_EQ(check.Result, 1);
+                    EXPECT_EQ(check.WordCount, 2);
+                }
+                EXPECT_EQ(checks.Words, Words(checks.Segments.size(), u"Nope"));
+                checked += checks.Segments.size();
+            }
+            speller.EndChecks();
+            EXPECT_EQ(checked, segments.size());
+            fake.SetInitThrows(0);
+        }
     });
 }
 
