@@ -284,22 +284,23 @@ private:
                 Check(helper, piece);
     }
 
+    // While the piece is not done, the caller's thread checks the next piece no thread has
+    // taken, and waits only when there is none.
     void WaitFor(std::size_t piece) {
         for (;;) {
             {
-                std::unique_lock<std::mutex> lock(Lock);
+                const std::lock_guard<std::mutex> lock(Lock);
                 if (Error)
                     std::rethrow_exception(Error);
                 if (Done[piece])
                     return;
-                // Taken by another thread: its result comes.
-                if (NextPiece > piece) {
-                    Changed.wait(lock, [&] { return Done[piece] || Error; });
-                    continue;
-                }
             }
-            if (const std::size_t next = Claim(false); next < Pieces)
+            if (const std::size_t next = Claim(false); next < Pieces) {
                 Check(Owner, next);
+                continue;
+            }
+            std::unique_lock<std::mutex> lock(Lock);
+            Changed.wait(lock, [&] { return Done[piece] || Error; });
         }
     }
 
