@@ -91,11 +91,13 @@ FAKE_API void hunspell_uninitialize(void* handle) {
     Count(handle == &HandleObject ? "hunspell_uninitialize" : "hunspell_uninitialize(bad)");
 }
 
-// Knows every word that starts with "ok".
+// Knows every word that starts with "ok"; runs out of memory on "oom".
 FAKE_API std::int32_t hunspell_spell(void*, const char* word) {
     const std::lock_guard<std::recursive_mutex> hold(StateLock);
     Count("hunspell_spell");
     State.LastWord = word;
+    if (std::strcmp(word, "oom") == 0)
+        throw std::bad_alloc();
     return std::strncmp(word, "ok", 2) == 0 ? 1 : 0;
 }
 

@@ -375,6 +375,49 @@ TEST(SpellerSpanishBatches, GoOnWithoutHelpersWhoseEnginesCannotOpen) {
     });
 }
 
+// A check that fails on one of the threads fails the run on the caller's, wherever it lies, and
+// ends the run's threads: the next run checks again.
+TEST(SpellerSpanishBatches, HandAFailedCheckToTheCaller) {
+    if (TSpellerSpanish::ThreadsFor(std::size_t{1} << 20) < 2)
+        GTEST_SKIP() << "one processor: no further threads";
+    EngineTest::RunIsolated([] {
+        TFakeEngine fake;
+        Lintor::TSegmentList segments;
+        for (std::int32_t i = 0; TSpellerSpanish::ThreadsFor(segments.size()) < 3; ++i)
+            segments.Add(i, u"", u"okay Nope");
+        const std::size_t count = segments.size();
+        TSpellerSpanish speller = fake.Speller();
+        ASSERT_TRUE(speller.IsReady());
+        for (const std::size_t failing : {std::size_t{0}, std::size_t{5000}, count - 1, count}) {
+            SCOPED_TRACE(failing);
+            Lintor::TSegmentList run;
+            for (std::size_t i = 0; i < count; ++i)
+                run.Add(static_cast<std::int32_t>(i), u"", i == failing ? u"oom" : u"okay Nope");
+            const std::size_t batch = speller.BeginChecks(run, 0);
+            ASSERT_GT(batch, 1u);
+            std::size_t checked = 0;
+            bool failed = false;
+            try {
+                for (std::size_t first = 0; first < count; first += batch) {
+                    Lintor::TSegmentChecks checks;
+                    speller.CheckSegments(Lintor::ILTSpeller::TSegments(run).subspan(
+                                              first, std::min(batch, count - first)),
+                                          0, checks);
+                    checked += checks.Segments.size();
+                }
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+            speller.EndChecks();
+            EXPECT_EQ(failed, failing < count);
+            if (failing < count)
+                EXPECT_LE(checked, failing);
+            else
+                EXPECT_EQ(checked, count);
+        }
+    });
+}
+
 TEST(SpellerSpanishPrepare, OpensTheEngineAheadOnceAndRetriesAFailureWhenNeeded) {
     EngineTest::RunIsolated([] {
         TFakeEngine fake;
