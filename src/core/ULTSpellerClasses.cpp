@@ -226,14 +226,21 @@ std::unique_ptr<TUnknownWord> TUnknownWordList::Extract(int index) {
     Sorted();
     TEntry& entry = Items[index];
     ByCollationKey.erase(entry.CollationKey);
-    BySpelling.clear();
+    ForgetSpellings();
     std::unique_ptr<TUnknownWord> word = std::move(entry.Word);
     Items.erase(Items.begin() + index);
     return word;
 }
 
+void TUnknownWordList::ForgetSpellings() {
+    // Clearing zeroes every bucket, even of an empty map: a run that takes its words out one
+    // by one would do so once per word.
+    if (!BySpelling.empty())
+        BySpelling = {};
+}
+
 void TUnknownWordList::Clear() {
-    BySpelling.clear();
+    ForgetSpellings();
     ByCollationKey.clear();
     Pending.clear();
     Items.clear();

@@ -225,6 +225,7 @@ private:
     // spelling met again needs neither its key nor its collation key. Emptied when an entry
     // leaves.
     std::unordered_map<std::u16string, TUnknownWord*, TSpellingHash, std::equal_to<>> BySpelling;
+    void ForgetSpellings();
 };
 
 // The engine's suggestions for a word.
