@@ -1285,54 +1285,86 @@ void TKelWordRefiner::Apply(std::size_t f, std::int32_t start, const TSplit& spl
 
 namespace {
 
-// One refiner with its cache, shared by the lists, keeps its buffers from list to list; a
-// list on another thread that finds it busy uses a refiner of its own. Not thread_local: a
-// thread-local object with a destructor keeps the module loaded past dlclose, and its unload
-// at exit crashes.
+// A few places each hold one thing the lists share, and a list takes one that is free: the
+// threads checking a run side by side each find one, most often the one they used last. Not a
+// thread_local object: one with a destructor keeps the module loaded past dlclose, and its
+// unload at exit crashes; the thread's preferred place is a plain number.
+template <typename T> class TSharedPlaces {
+public:
+    static constexpr std::size_t kPlaces = 8;
+
+    // The place taken, or null when every place is busy.
+    T* Take() {
+        thread_local std::size_t preferred = NextPreferred.fetch_add(1) % kPlaces;
+        for (std::size_t i = 0; i < kPlaces; ++i) {
+            const std::size_t place = (preferred + i) % kPlaces;
+            if (!Places[place].Busy.test_and_set(std::memory_order_acquire)) {
+                preferred = place;
+                return &Places[place].Held;
+            }
+        }
+        return nullptr;
+    }
+    void Give(T* held) {
+        for (TPlace& place : Places) {
+            if (&place.Held == held) {
+                place.Busy.clear(std::memory_order_release);
+                return;
+            }
+        }
+    }
+
+private:
+    struct TPlace {
+        T Held;
+        std::atomic_flag Busy = ATOMIC_FLAG_INIT;
+    };
+    TPlace Places[kPlaces];
+    std::atomic<std::size_t> NextPreferred{0};
+};
+
+// One refiner with its cache keeps its buffers from list to list; a list that finds every
+// one busy uses a refiner of its own.
 struct TSharedRefinement {
     TKelWordRefiner Refiner;
     TRefinementCache Cache;
-    std::atomic_flag Busy = ATOMIC_FLAG_INIT;
 };
 
-// The shared refinement for the life of the lock, if it was free.
+// A shared refinement for the life of the lock, if one was free.
 class TSharedLock {
 public:
-    TSharedLock() : Owned(!Shared().Busy.test_and_set(std::memory_order_acquire)) {}
+    TSharedLock() : Held(Places().Take()) {}
     ~TSharedLock() {
-        if (Owned) {
-            Shared().Busy.clear(std::memory_order_release);
+        if (Held) {
+            Places().Give(Held);
         }
     }
     TSharedLock(const TSharedLock&) = delete;
     TSharedLock& operator=(const TSharedLock&) = delete;
-    TSharedRefinement* Get() const { return Owned ? &Shared() : nullptr; }
+    TSharedRefinement* Get() const { return Held; }
 
 private:
-    static TSharedRefinement& Shared() {
-        static TSharedRefinement shared;
-        return shared;
+    static TSharedPlaces<TSharedRefinement>& Places() {
+        static TSharedPlaces<TSharedRefinement> places;
+        return places;
     }
-    const bool Owned;
+    TSharedRefinement* const Held;
 };
 
-// The text copy and the token array of the last list freed, taken over by the next list, so
-// that lists made one after another (one per segment) allocate nothing. A list that finds
-// them busy allocates its own; buffers of pathological size are not kept.
+// The text copy and the token array of a list freed, taken over by a later list, so that
+// lists made one after another (one per segment) allocate nothing. A list that finds them all
+// busy allocates its own; buffers of pathological size are not kept.
 struct TSpareBuffers {
     static constexpr std::size_t kMaxText = 32768;
     static constexpr std::size_t kMaxWords = 8192;
 
     std::u16string Text;
     TKelWordArray Words;
-    std::atomic_flag Busy = ATOMIC_FLAG_INIT;
 
-    static TSpareBuffers& Get() {
-        static TSpareBuffers spare;
-        return spare;
+    static TSharedPlaces<TSpareBuffers>& Places() {
+        static TSharedPlaces<TSpareBuffers> places;
+        return places;
     }
-    bool Lock() { return !Busy.test_and_set(std::memory_order_acquire); }
-    void Unlock() { Busy.clear(std::memory_order_release); }
 };
 
 } // namespace
@@ -1346,10 +1378,11 @@ TKelWordList::TKelWordList(std::u16string_view text, TKelWordOptions options) : 
 }
 
 TKelWordList::~TKelWordList() {
-    TSpareBuffers& spare = TSpareBuffers::Get();
-    if (!spare.Lock()) {
+    TSpareBuffers* place = TSpareBuffers::Places().Take();
+    if (!place) {
         return;
     }
+    TSpareBuffers& spare = *place;
     if (Words.capacity() > spare.Words.capacity() && Words.capacity() <= TSpareBuffers::kMaxWords) {
         Words.clear();
         spare.Words.swap(Words);
@@ -1357,7 +1390,7 @@ TKelWordList::~TKelWordList() {
     if (FText.capacity() > spare.Text.capacity() && FText.capacity() <= TSpareBuffers::kMaxText) {
         spare.Text.swap(FText);
     }
-    spare.Unlock();
+    TSpareBuffers::Places().Give(place);
 }
 
 std::u16string_view TKelWordList::WordText(const TKelWord& word) const {
@@ -1390,15 +1423,14 @@ void TKelWordList::Parse(std::u16string_view text) {
     Words.clear();
     FRecogniser.reset();
     if (Words.capacity() == 0 || FText.capacity() < text.size()) {
-        TSpareBuffers& spare = TSpareBuffers::Get();
-        if (spare.Lock()) {
-            if (spare.Words.capacity() > Words.capacity()) {
-                Words.swap(spare.Words);
+        if (TSpareBuffers* spare = TSpareBuffers::Places().Take()) {
+            if (spare->Words.capacity() > Words.capacity()) {
+                Words.swap(spare->Words);
             }
-            if (spare.Text.capacity() > FText.capacity()) {
-                FText.swap(spare.Text);
+            if (spare->Text.capacity() > FText.capacity()) {
+                FText.swap(spare->Text);
             }
-            spare.Unlock();
+            TSpareBuffers::Places().Give(spare);
         }
     }
     if (std::less_equal<>{}(FText.data(), text.data()) &&
