@@ -260,6 +260,10 @@ public:
     // segments so far: a speller may start its slow preparations (dictionaries to read) here,
     // to have them done by the time it checks.
     virtual void Prepare(std::size_t /*segmentCount*/) {}
+    // Waits for the preparations Prepare started on threads of its own: called when the run
+    // ends, so that no thread is left running for a module's unload (on Windows the unload
+    // holds the loader's lock, which a thread needs to end).
+    virtual void WaitPrepared() {}
     virtual bool IsReady() = 0;
     // Checks the segment's target text; calls OnWord for every reported word in text order,
     // sets WordCount to the words that took part, returns the number reported.

@@ -118,6 +118,13 @@ void TSpellerSpanish::Prepare(std::size_t segmentCount) {
         AddHelper().OpenAhead();
 }
 
+void TSpellerSpanish::WaitPrepared() {
+    WaitOpened();
+    for (const std::unique_ptr<TSpellerSpanish>& helper : Helpers)
+        if (helper)
+            helper->WaitOpened();
+}
+
 TSpellerSpanish& TSpellerSpanish::AddHelper() {
     Helpers.push_back(
         std::unique_ptr<TSpellerSpanish>(new TSpellerSpanish(Engine->NewInstance(), Answers)));

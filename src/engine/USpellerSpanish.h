@@ -32,6 +32,7 @@ public:
     // Opens the engine, and those of the further threads the segments so far call for, each
     // on a thread of its own while the host sends the run's segments.
     void Prepare(std::size_t segmentCount) override;
+    void WaitPrepared() override;
     // True when the engine library loaded, the dictionary pair opened and the probe words are
     // accepted: without that every word would count as unknown.
     bool IsReady() override;

@@ -201,6 +201,8 @@ void TDeclareSpeller::EndRun() {
     // write the lists it has just emptied.
     if (!OnRunThread() || RunState == rsIdle)
         return;
+    if (Speller)
+        Speller->WaitPrepared();
     if (DialogResult == 1 && !StoreSettings() && ReviewConfirmed)
         TellReviewResult("confirmed-unsaved");
     ReviewConfirmed = false;

@@ -310,3 +310,27 @@ TEST_F(Protocol, DictionaryThatIsNotUsableEndsTheRunWithoutResults) {
             ::testing::ExitedWithCode(0), "");
     }
 }
+
+namespace {
+
+std::size_t ThreadsOfThisProcess() {
+    const fs::directory_iterator tasks("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(tasks, fs::directory_iterator()));
+}
+
+} // namespace
+
+// A run the host ends without asking for its results leaves no thread of the module running,
+// not even one still reading a dictionary: on Windows the module's unload, which may follow at
+// once, holds the loader's lock, which a thread needs to end, and would wait for it forever.
+TEST_F(Protocol, EndOfARunLeavesNoThreadRunning) {
+    const std::size_t before = ThreadsOfThisProcess();
+    for (const std::int32_t count : {0, 8192}) {
+        SCOPED_TRACE(count);
+        Begin(1, 0);
+        for (std::int32_t i = 0; i < count; ++i)
+            Segment(1, nullptr, nullptr, u"The house", u"Das Haus", i);
+        End(1);
+        EXPECT_EQ(ThreadsOfThisProcess(), before);
+    }
+}

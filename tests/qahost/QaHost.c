@@ -765,8 +765,24 @@ static int Check(const char* path, const char* segmentsPath, const TCheckOptions
     return failures ? 1 : 0;
 }
 
+/* Runs that the host ends at once, each followed at once by the unload: a thread of the module
+   still running then would hang the unload on Windows, whose loader lock it needs to end. */
+static int Unload(const char* path) {
+    int round;
+    for (round = 0; round < 3; ++round) {
+        TPlugin plugin;
+        if (!LoadPlugin(path, &plugin))
+            return 2;
+        plugin.ProcessBegin(1, 0);
+        plugin.ProcessEnd(1);
+        UnloadPlugin(&plugin);
+    }
+    printf("unload: ok\n");
+    return 0;
+}
+
 static int Usage(void) {
-    fprintf(stderr, "usage: qahost exports|declare PLUGIN\n"
+    fprintf(stderr, "usage: qahost exports|declare|unload PLUGIN\n"
                     "       qahost check PLUGIN SEGMENTS [--temp DIR] [--mode N] [--options N]\n"
                     "                    [--remember WORD]... [--ansi] [--out FILE] "
                     "[--expect FILE]\n");
@@ -778,6 +794,8 @@ int main(int argc, char** argv) {
         return Exports(argv[2]);
     if (argc == 3 && strcmp(argv[1], "declare") == 0)
         return Declare(argv[2]);
+    if (argc == 3 && strcmp(argv[1], "unload") == 0)
+        return Unload(argv[2]);
 #ifdef _WIN32
     if (argc == 5 && strcmp(argv[1], "version") == 0)
         return Version(argv[2], argv[3], argv[4]);
