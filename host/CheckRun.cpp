@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <exception>
+#include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
 
 #include "CheckText.h"
-#include "InputFiles.h"
 #include "platform/HostServices.h"
 
 namespace Lintor::Host {
@@ -28,6 +30,116 @@ public:
 private:
     TClock::duration& Total;
     TClock::time_point Start;
+};
+
+// Threads that live for the whole send and prepare the parts of one piece side by side while
+// the host's thread sends the piece before: threads started for each piece cost more than its
+// work. The host's thread takes parts too once it has sent its piece, and all of them when no
+// thread could be started.
+class TPartWorkers {
+public:
+    explicit TPartWorkers(std::size_t threads) {
+        for (std::size_t t = 0; t < threads; ++t) {
+            try {
+                Threads.emplace_back([this] { Serve(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+    ~TPartWorkers() {
+        {
+            const std::lock_guard<std::mutex> lock(Mutex);
+            Stopping = true;
+        }
+        Wake.notify_all();
+        for (std::thread& thread : Threads) {
+            thread.join();
+        }
+    }
+    TPartWorkers(const TPartWorkers&) = delete;
+    TPartWorkers& operator=(const TPartWorkers&) = delete;
+
+    // Starts work(0) ... work(count - 1); Finish must follow before the next Start.
+    void Start(std::size_t count, std::function<void(std::size_t)> work) {
+        {
+            const std::lock_guard<std::mutex> lock(Mutex);
+            Work = std::move(work);
+            Count = count;
+            Next = 0;
+            Finished = 0;
+            Failed = nullptr;
+            ++Generation;
+        }
+        Wake.notify_all();
+    }
+
+    // Takes the parts no thread has taken, waits for the others, and passes on a failure.
+    void Finish() {
+        std::unique_lock<std::mutex> lock(Mutex);
+        const std::size_t generation = Generation;
+        lock.unlock();
+        Take(generation);
+        lock.lock();
+        Done.wait(lock, [&] { return Finished == Count; });
+        if (Failed) {
+            std::rethrow_exception(Failed);
+        }
+    }
+
+private:
+    void Serve() {
+        std::size_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(Mutex);
+                Wake.wait(lock, [&] { return Stopping || Generation != seen; });
+                if (Stopping) {
+                    return;
+                }
+                seen = Generation;
+            }
+            Take(seen);
+        }
+    }
+
+    void Take(std::size_t generation) {
+        for (;;) {
+            std::size_t part;
+            {
+                const std::lock_guard<std::mutex> lock(Mutex);
+                if (Generation != generation || Next >= Count) {
+                    return;
+                }
+                part = Next++;
+            }
+            std::exception_ptr failed;
+            try {
+                Work(part);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            const std::lock_guard<std::mutex> lock(Mutex);
+            if (failed && !Failed) {
+                Failed = failed;
+            }
+            if (++Finished == Count) {
+                Done.notify_all();
+            }
+        }
+    }
+
+    std::mutex Mutex;
+    std::condition_variable Wake;
+    std::condition_variable Done;
+    std::function<void(std::size_t)> Work;
+    std::size_t Count = 0;
+    std::size_t Next = 0;
+    std::size_t Finished = 0;
+    std::size_t Generation = 0;
+    bool Stopping = false;
+    std::exception_ptr Failed;
+    std::vector<std::thread> Threads;
 };
 
 } // namespace
@@ -104,10 +216,12 @@ TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
     };
     const std::size_t partsPerPiece = (std::min(piece, table.size()) + part - 1) / part;
     std::vector<TPart> parts(2 * partsPerPiece);
+    TPartWorkers workers(threads);
+    // Starts preparing the piece of rows from first on.
     auto prepare = [&](std::size_t first) {
         const std::size_t count = std::min(piece, table.size() - first);
         TPart* into = &parts[(first / piece) % 2 * partsPerPiece];
-        ForEachFile((count + part - 1) / part, threads, [&](std::size_t p) {
+        workers.Start((count + part - 1) / part, [&, first, count, into](std::size_t p) {
             TPart& sent = into[p];
             const std::size_t end = std::min(count, (p + 1) * part);
             // Units are no more than bytes but for the few that placeholders add.
@@ -133,23 +247,12 @@ TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
     };
     if (!table.empty()) {
         prepare(0);
+        workers.Finish();
     }
     for (std::size_t first = 0; first < table.size(); first += piece) {
-        std::exception_ptr failed;
-        std::thread ahead;
         const bool next = first + piece < table.size();
         if (next) {
-            try {
-                ahead = std::thread([&] {
-                    try {
-                        prepare(first + piece);
-                    } catch (...) {
-                        failed = std::current_exception();
-                    }
-                });
-            } catch (const std::system_error&) {
-                // No thread to spare: the next piece is prepared after this one is sent.
-            }
+            prepare(first + piece);
         }
         const TPart* from = &parts[(first / piece) % 2 * partsPerPiece];
         for (std::size_t i = 0; i < std::min(piece, table.size() - first); ++i) {
@@ -160,13 +263,8 @@ TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
                 functionIndex, nullptr, nullptr, sent.Sent.data() + sent.Starts[at],
                 sent.Sent.data() + sent.Starts[at + 1], static_cast<std::int32_t>(first + i));
         }
-        if (ahead.joinable()) {
-            ahead.join();
-        } else if (next) {
-            prepare(first + piece);
-        }
-        if (failed) {
-            std::rethrow_exception(failed);
+        if (next) {
+            workers.Finish();
         }
     }
     // Every result is a word of some target, so more results than target characters means
