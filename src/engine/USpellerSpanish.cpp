@@ -75,7 +75,7 @@ private:
         std::mutex Lock;
         std::unordered_map<std::u16string, bool, THash, std::equal_to<>> Memo;
     };
-    static constexpr std::size_t kShards = 16;
+    static constexpr std::size_t kShards = 64;
 
     TShard& ShardOf(TAnswerKind kind, std::u16string_view text) {
         const std::size_t hash = THash()(text);
