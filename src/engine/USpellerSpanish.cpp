@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -361,8 +362,15 @@ void TSpellerSpanish::EndChecks() {
 
 void TSpellerSpanish::ReleaseHelpers() {
     Ahead.reset();
-    // Each frees its dictionary on a thread of its own, side by side with the others.
+    // Each frees its dictionary on a thread of its own, side by side with the others. The room
+    // for the threads is taken first: a thread started and then lost would end the process.
     std::vector<std::thread> threads;
+    try {
+        threads.reserve(Helpers.size());
+    } catch (const std::bad_alloc&) {
+        Helpers.clear();
+        return;
+    }
     for (std::unique_ptr<TSpellerSpanish>& helper : Helpers) {
         try {
             threads.emplace_back([&helper] { helper.reset(); });
