@@ -318,6 +318,18 @@ std::size_t ThreadsOfThisProcess() {
     return static_cast<std::size_t>(std::distance(tasks, fs::directory_iterator()));
 }
 
+// The threads of this process once those that have ended are gone from its list: a joined
+// thread may stay listed for a moment while the system finishes ending it. The wait is far
+// shorter than a dictionary takes to open (50 ms and more), so one still opening stays counted.
+std::size_t ThreadsOfThisProcessSettled(std::size_t expected) {
+    std::size_t threads = ThreadsOfThisProcess();
+    for (int wait = 0; threads > expected && wait < 20; ++wait) {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        threads = ThreadsOfThisProcess();
+    }
+    return threads;
+}
+
 } // namespace
 
 // A run the host ends without asking for its results leaves no thread of the module running,
@@ -331,6 +343,6 @@ TEST_F(Protocol, EndOfARunLeavesNoThreadRunning) {
         for (std::int32_t i = 0; i < count; ++i)
             Segment(1, nullptr, nullptr, u"The house", u"Das Haus", i);
         End(1);
-        EXPECT_EQ(ThreadsOfThisProcess(), before);
+        EXPECT_EQ(ThreadsOfThisProcessSettled(before), before);
     }
 }
