@@ -1323,6 +1323,9 @@ private:
     std::atomic<std::size_t> NextPreferred{0};
 };
 
+// Words up to this length are refined by a shared refiner.
+constexpr std::int32_t kSharedRefinerMaxLength = 4096;
+
 // One refiner with its cache keeps its buffers from list to list; a list that finds every
 // one busy uses a refiner of its own.
 struct TSharedRefinement {
@@ -1333,7 +1336,7 @@ struct TSharedRefinement {
 // A shared refinement for the life of the lock, if one was free.
 class TSharedLock {
 public:
-    TSharedLock() : Held(Places().Take()) {}
+    explicit TSharedLock(bool wanted = true) : Held(wanted ? Places().Take() : nullptr) {}
     ~TSharedLock() {
         if (Held) {
             Places().Give(Held);
@@ -1553,7 +1556,10 @@ std::int32_t TKelWordList::InsertClassified(TKelWord token, std::int32_t at,
         return at;
     }
     if (at == Count() && !FLiteralRefinement) {
-        const TSharedLock lock;
+        // The shared refiners keep their buffers, sized by the word, from list to list: a
+        // longer word gets a refiner of its own, freed with it (the cache holds only short
+        // words anyway).
+        const TSharedLock lock(token.Length <= kSharedRefinerMaxLength);
         if (TSharedRefinement* shared = lock.Get()) {
             shared->Refiner.Run(RecogniserFor(FText), token, recognisedEnd, Words, &shared->Cache);
         } else {

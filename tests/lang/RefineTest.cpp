@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <atomic>
 #include <random>
 #include <string>
@@ -227,6 +231,29 @@ TEST(Refine, PathologicalSegmentsStayWhole) {
         EXPECT_GT(list.Count(), 1000);
     }
 }
+
+#if defined(__GLIBC__)
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+TEST(Refine, NothingOfAVeryLongWordIsKeptOnceItsListIsGone) {
+    // The refiners kept from list to list must not keep buffers sized for the longest word
+    // ever met. A first list fills the shared word cache, which is kept on purpose.
+    { const TKelWordList warm(u"foo_bar a,b", woReplaceEscapes); }
+    std::u16string word(1u << 20, u'a');
+    for (std::size_t i = 1; i < word.size(); i += 2) {
+        word[i] = u'_';
+    }
+    const std::size_t before = HeapInUse();
+    {
+        const TKelWordList list(word, woReplaceEscapes);
+        ASSERT_EQ(list.Count(), 1);
+    }
+    EXPECT_LT(HeapInUse(), before + (1u << 20));
+}
+#endif
 
 } // namespace
 
