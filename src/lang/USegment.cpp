@@ -1425,19 +1425,22 @@ const TRecogniser& TKelWordList::RecogniserFor(std::u16string_view text) const {
 void TKelWordList::Parse(std::u16string_view text) {
     Words.clear();
     FRecogniser.reset();
+    const bool ownText = std::less_equal<>{}(FText.data(), text.data()) &&
+                         std::less<>{}(text.data(), FText.data() + FText.size());
     if (Words.capacity() == 0 || FText.capacity() < text.size()) {
         if (TSpareBuffers* spare = TSpareBuffers::Places().Take()) {
             if (spare->Words.capacity() > Words.capacity()) {
                 Words.swap(spare->Words);
             }
-            if (spare->Text.capacity() > FText.capacity()) {
+            // The list's own text stays where it is: given away with the spare place, another
+            // thread could take it before it is read.
+            if (!ownText && spare->Text.capacity() > FText.capacity()) {
                 FText.swap(spare->Text);
             }
             TSpareBuffers::Places().Give(spare);
         }
     }
-    if (std::less_equal<>{}(FText.data(), text.data()) &&
-        std::less<>{}(text.data(), FText.data() + FText.size())) {
+    if (ownText) {
         // The list's own text: assign copes with the overlap.
         FText.assign(text);
     } else {
