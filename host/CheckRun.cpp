@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -39,6 +40,12 @@ private:
 class TPartWorkers {
 public:
     explicit TPartWorkers(std::size_t threads) {
+        // The room first: a thread started and then lost with the vector would end the process.
+        try {
+            Threads.reserve(threads);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
         for (std::size_t t = 0; t < threads; ++t) {
             try {
                 Threads.emplace_back([this] { Serve(); });

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -94,6 +95,12 @@ void ForEachFile(std::size_t count, std::size_t threads,
         }
     };
     std::vector<std::thread> helpers;
+    // The room first: a thread started and then lost with the vector would end the process.
+    try {
+        helpers.reserve(std::min(threads, count));
+    } catch (const std::bad_alloc&) {
+        threads = 1;
+    }
     for (std::size_t t = 1; t < std::min(threads, count); ++t) {
         try {
             helpers.emplace_back(run);
