@@ -1,5 +1,6 @@
 // The German speller over the real de_DE dictionary: which words of a segment take part,
 // which are reported, under each exclusion option.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -204,6 +205,27 @@ TEST(SpellerSpanishQuery, CurlyApostropheIsQueriedAsStraightOne) {
     EXPECT_EQ(suggestions, Lintor::TStringArray{u"geht's"});
 }
 
+// Checks a run as the review does: batch after batch, in order, handing each batch's checks
+// to onBatch, until stopAfter segments are checked; ends the checks even when one fails.
+// Sets batch to the batch size before the first batch.
+void CheckInBatches(TSpellerSpanish& speller, const Lintor::TSegmentList& segments,
+                    std::uint8_t option, std::size_t& batch,
+                    const std::function<void(const Lintor::TSegmentChecks&)>& onBatch,
+                    std::size_t stopAfter = SIZE_MAX) {
+    batch = speller.BeginChecks(segments, option);
+    struct TChecksEnd {
+        TSpellerSpanish& Speller;
+        ~TChecksEnd() { Speller.EndChecks(); }
+    } checksEnd{speller};
+    for (std::size_t first = 0; first < segments.size() && first < stopAfter; first += batch) {
+        Lintor::TSegmentChecks checks;
+        speller.CheckSegments(Lintor::ILTSpeller::TSegments(segments).subspan(
+                                  first, std::min(batch, segments.size() - first)),
+                              option, checks);
+        onBatch(checks);
+    }
+}
+
 // A large run is checked ahead on several threads (where the machine has them) and gives, batch
 // by batch, what one check after the other gives; so does a speller whose engine cannot open.
 TEST(SpellerSpanishBatches, GiveTheResultsOfOneCheckAfterTheOther) {
@@ -232,21 +254,18 @@ TEST(SpellerSpanishBatches, GiveTheResultsOfOneCheckAfterTheOther) {
         TSpellerSpanish unprepared = speller();
         // As the review does: batch after batch, in order.
         auto checkRun = [&](TSpellerSpanish& checker, std::uint8_t option, std::size_t stopAfter) {
-            const std::size_t batch = checker.BeginChecks(segments, option);
+            Lintor::TSegmentChecks all;
+            std::size_t batch = 0;
+            CheckInBatches(
+                checker, segments, option, batch,
+                [&](const Lintor::TSegmentChecks& checks) {
+                    all.Segments.insert(all.Segments.end(), checks.Segments.begin(),
+                                        checks.Segments.end());
+                    all.Words.insert(all.Words.end(), checks.Words.begin(), checks.Words.end());
+                },
+                stopAfter);
             EXPECT_EQ(batch > 1,
                       withDictionary && TSpellerSpanish::ThreadsFor(segments.size()) > 1);
-            Lintor::TSegmentChecks all;
-            for (std::size_t first = 0; first < segments.size() && first < stopAfter;
-                 first += batch) {
-                Lintor::TSegmentChecks checks;
-                checker.CheckSegments(Lintor::ILTSpeller::TSegments(segments).subspan(
-                                          first, std::min(batch, segments.size() - first)),
-                                      option, checks);
-                all.Segments.insert(all.Segments.end(), checks.Segments.begin(),
-                                    checks.Segments.end());
-                all.Words.insert(all.Words.end(), checks.Words.begin(), checks.Words.end());
-            }
-            checker.EndChecks();
             return all;
         };
         for (const std::uint8_t option : options)
@@ -354,21 +373,16 @@ TEST(SpellerSpanishBatches, GoOnWithoutHelpersWhoseEnginesCannotOpen) {
             if (prepared)
                 for (std::size_t n = 1; n <= segments.size(); ++n)
                     speller.Prepare(n);
-            const std::size_t batch = speller.BeginChecks(segments, 0);
+            std::size_t batch = 0;
             std::size_t checked = 0;
-            for (std::size_t first = 0; first < segments.size(); first += batch) {
-                Lintor::TSegmentChecks checks;
-                speller.CheckSegments(Lintor::ILTSpeller::TSegments(segments).subspan(
-                                          first, std::min(batch, segments.size() - first)),
-                                      0, checks);
+            CheckInBatches(speller, segments, 0, batch, [&](const Lintor::TSegmentChecks& checks) {
                 for (const Lintor::TSegmentChecks::TCheck& check : checks.Segments) {
                     EXPECT_EQ(check.Result, 1);
                     EXPECT_EQ(check.WordCount, 2);
                 }
                 EXPECT_EQ(checks.Words, Words(checks.Segments.size(), u"Nope"));
                 checked += checks.Segments.size();
-            }
-            speller.EndChecks();
+            });
             EXPECT_EQ(checked, segments.size());
             fake.SetInitThrows(0);
         }
@@ -393,22 +407,17 @@ TEST(SpellerSpanishBatches, HandAFailedCheckToTheCaller) {
             Lintor::TSegmentList run;
             for (std::size_t i = 0; i < count; ++i)
                 run.Add(static_cast<std::int32_t>(i), u"", i == failing ? u"oom" : u"okay Nope");
-            const std::size_t batch = speller.BeginChecks(run, 0);
-            ASSERT_GT(batch, 1u);
+            std::size_t batch = 0;
             std::size_t checked = 0;
             bool failed = false;
             try {
-                for (std::size_t first = 0; first < count; first += batch) {
-                    Lintor::TSegmentChecks checks;
-                    speller.CheckSegments(Lintor::ILTSpeller::TSegments(run).subspan(
-                                              first, std::min(batch, count - first)),
-                                          0, checks);
+                CheckInBatches(speller, run, 0, batch, [&](const Lintor::TSegmentChecks& checks) {
                     checked += checks.Segments.size();
-                }
+                });
             } catch (const std::bad_alloc&) {
                 failed = true;
             }
-            speller.EndChecks();
+            ASSERT_GT(batch, 1u);
             EXPECT_EQ(failed, failing < count);
             if (failing < count)
                 EXPECT_LE(checked, failing);
