@@ -416,18 +416,19 @@ private:
         if (source.size() > ReportWholeTarget) {
             sourceText += "…";
         }
+        std::string id = Bounded(std::string(file.UnitId(segment)), ReportWholeTarget);
         if (Format == TReportFormat::Html || Format == TReportFormat::Xlsx) {
             context.Source = sourceText;
-            context.Id = Bounded(std::string(file.UnitId(segment)), ReportWholeTarget);
+            context.Id = std::move(id);
         } else if (Format == TReportFormat::Json) {
             context.Source = JsonString(sourceText);
             if (source.size() > ReportWholeTarget) {
                 context.Source += ", \"source_length\": " + std::to_string(source.size());
             }
-            context.Id = JsonString(Bounded(std::string(file.UnitId(segment)), ReportWholeTarget));
+            context.Id = JsonString(id);
         } else {
             context.Source = CsvField(sourceText);
-            context.Id = CsvField(Bounded(std::string(file.UnitId(segment)), ReportWholeTarget));
+            context.Id = CsvField(id);
         }
     }
 
