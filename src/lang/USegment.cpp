@@ -447,20 +447,13 @@ TSplit LeadingBreakSplit(std::u16string_view text, std::int32_t start, std::int3
 }
 
 // The first character of a bracket pair's opener.
-bool IsOpenerStart(char16_t c) {
-    switch (c) {
-    case u'(':
-    case u'/':
-    case u'[':
-    case u'{':
-    case u'<':
-    case u'"':
-    case u'\'':
-    case u'\u00AB':
-        return true;
-    default:
-        return false;
+constexpr bool IsOpenerStart(char16_t c) {
+    for (const TBracketPair& pair : kBracketPairs) {
+        if (pair.Opener.front() == c) {
+            return true;
+        }
     }
+    return false;
 }
 
 TSplit BracketSplit(std::u16string_view text, std::int32_t start, std::int32_t end) {
