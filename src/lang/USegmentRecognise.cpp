@@ -13,7 +13,11 @@ namespace pf = Lintor::Platform;
 
 namespace {
 std::uint16_t ComputeWordBit(char16_t c);
-}
+bool IsWebHostStart(char16_t c);
+bool IsWildcardStart(char16_t c);
+bool IsEntityStart(char16_t c);
+bool IsExtensionStart(char16_t c);
+} // namespace
 
 const std::array<TMapping, 24> OperatorTable = {{
     {u"...", 16},    {u"<>", 2},     {u"<=", 4},      {u">=", 6},      {u"==", 1},
@@ -48,10 +52,10 @@ const std::array<std::uint32_t, 0x10000> CharInfoTable = [] {
         if (pf::IsPunctuation(c)) {
             info |= ciPunctuation;
         }
+        if (IsWebHostStart(c) || IsWildcardStart(c) || IsEntityStart(c) || IsExtensionStart(c)) {
+            info |= ciAddressStart;
+        }
         table[u] = info;
-    }
-    for (const char16_t c : {u'w', u'f', u's', u'm', u'*', u'&', u'.'}) {
-        table[c] |= ciAddressStart;
     }
     // An operator start holds the index of the first entry it begins, plus one.
     for (std::size_t i = OperatorTable.size(); i-- > 0;) {
