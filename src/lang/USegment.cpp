@@ -5,6 +5,7 @@
 #include <atomic>
 #include <bit>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -83,8 +84,9 @@ bool IsFullStop(const TKelWord& w, std::u16string_view text) {
            text[static_cast<std::size_t>(w.Start)] == u'.';
 }
 
-// Final punctuation goes into a token of its own, at the very end of the list.
-void SplitFinalPunctuation(TKelWordList& list, std::u16string_view text) {
+// Final punctuation goes into a token of its own, at the very end of the list. Returns the
+// index of the token shortened, or the size of the list when none was.
+std::int32_t SplitFinalPunctuation(TKelWordList& list, std::u16string_view text) {
     for (std::int32_t i = list.Count() - 1; i >= 1; --i) {
         TKelWord& w = list.Words[static_cast<std::size_t>(i)];
         if (w.Kind == wkBlank) {
@@ -101,16 +103,21 @@ void SplitFinalPunctuation(TKelWordList& list, std::u16string_view text) {
             last.Length = 1;
             last.Kind = wkWord;
             list.AddWord(last, -1);
+            return i;
         }
-        return;
+        break;
     }
+    return list.Count();
 }
 
-// Words of punctuation alone become punctuation, words of symbols alone operators. Returns
-// whether a full stop is among the tokens then, without which the later steps find nothing.
-bool MarkPunctuationAndSymbols(TKelWordList& list, std::u16string_view text) {
-    bool fullStop = false;
-    for (TKelWord& w : list.Words) {
+// Words of punctuation alone become punctuation, words of symbols alone operators; the tokens
+// before from are none of them. Returns the index of the first full stop among the tokens
+// then, or -1: without one the later steps find nothing.
+std::int32_t MarkPunctuationAndSymbols(TKelWordList& list, std::u16string_view text,
+                                       std::int32_t from) {
+    std::int32_t fullStop = -1;
+    for (std::int32_t i = from; i < list.Count(); ++i) {
+        TKelWord& w = list.Words[static_cast<std::size_t>(i)];
         if (w.Kind == wkWord) {
             if (w.Flags == wfPunctuation) {
                 w.Kind = wkPunctuation;
@@ -120,8 +127,8 @@ bool MarkPunctuationAndSymbols(TKelWordList& list, std::u16string_view text) {
                 list.Classify(w, text);
             }
         }
-        if (w.Kind == wkPunctuation && !fullStop) {
-            fullStop = IsFullStop(w, text);
+        if (w.Kind == wkPunctuation && fullStop < 0 && IsFullStop(w, text)) {
+            fullStop = i;
         }
     }
     return fullStop;
@@ -211,12 +218,12 @@ private:
 };
 
 // Short words take in the full stop behind them where what follows shows that the sentence
-// goes on.
-void JoinAbbreviations(TKelWordList& list, std::u16string_view text) {
+// goes on; the first full stop is at firstStop.
+void JoinAbbreviations(TKelWordList& list, std::u16string_view text, std::int32_t firstStop) {
     TAbbreviationWalk walk(list.Words, text);
     const std::int32_t count = list.Count();
     bool any = false;
-    for (std::int32_t i = count - 3; i >= 0; --i) {
+    for (std::int32_t i = count - 3; i >= std::max(0, firstStop - 1); --i) {
         if (walk.TakesFullStop(i)) {
             TKelWord& target = list.Words[static_cast<std::size_t>(i)];
             ++target.Length;
@@ -239,11 +246,12 @@ void JoinAbbreviations(TKelWordList& list, std::u16string_view text) {
 }
 
 // A full stop counts a sentence break on the last of the blanks behind it, or on itself at
-// the end of the list.
-void MarkSentenceBreaks(TKelWordList& list, std::u16string_view text) {
+// the end of the list. No full stop stands before firstStop: the abbreviations only took
+// full stops out.
+void MarkSentenceBreaks(TKelWordList& list, std::u16string_view text, std::int32_t firstStop) {
     TKelWordArray& words = list.Words;
     const auto count = static_cast<std::int32_t>(words.size());
-    for (std::int32_t i = count - 1; i >= 0; --i) {
+    for (std::int32_t i = count - 1; i >= firstStop; --i) {
         if (!IsFullStop(words[static_cast<std::size_t>(i)], text)) {
             continue;
         }
@@ -756,31 +764,45 @@ struct TTextSurvey {
 TTextSurvey SurveyText(std::u16string_view text) {
     const std::size_t n = text.size();
     TTextSurvey survey{n, false, false, false};
-    std::size_t i = 0;
 #if defined(__SSE2__)
     unsigned colon = 0;
     unsigned at = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // Eight units at base, of which those in the mask bits (two per unit) count.
+    auto survey8 = [&](const char16_t* units8, std::size_t base, unsigned valid) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units8));
         auto where = [&](char16_t c) {
-            return static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(c)))));
+            return valid & static_cast<unsigned>(_mm_movemask_epi8(
+                               _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(c)))));
         };
         colon |= where(u':');
         at |= where(u'@');
         if (survey.Nul == n) {
             unsigned backslash = where(u'\\');
             if (const unsigned nul = where(u'\0')) {
-                survey.Nul = i + static_cast<std::size_t>(std::countr_zero(nul)) / 2;
+                survey.Nul = base + static_cast<std::size_t>(std::countr_zero(nul)) / 2;
                 backslash &= (1u << std::countr_zero(nul)) - 1;
             }
             survey.Backslash = survey.Backslash || backslash != 0;
         }
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        survey8(text.data() + i, i, 0xFFFF);
+    }
+    if (i < n) {
+        // The rest in one step: the last eight units, or a short text padded.
+        if (n >= 8) {
+            survey8(text.data() + n - 8, n - 8, 0xFFFFu << (2 * (i - (n - 8))));
+        } else {
+            char16_t padded[8] = {};
+            std::copy(text.begin(), text.end(), padded);
+            survey8(padded, 0, (1u << (2 * n)) - 1);
+        }
     }
     survey.Colon = colon != 0;
     survey.At = at != 0;
-#endif
-    for (; i < n; ++i) {
+#else
+    for (std::size_t i = 0; i < n; ++i) {
         const char16_t c = text[i];
         survey.Colon = survey.Colon || c == u':';
         survey.At = survey.At || c == u'@';
@@ -792,6 +814,7 @@ TTextSurvey SurveyText(std::u16string_view text) {
             }
         }
     }
+#endif
     return survey;
 }
 
@@ -944,6 +967,7 @@ private:
         if (IsPlainWord(bits)) {
             Append(begin, end, bits == wfDigit ? wkNumber : wkWord, bits);
         } else {
+            List.FPostFrom = std::min(List.FPostFrom, List.Count());
             TKelWord token;
             token.List = &List;
             token.Start = begin;
@@ -1319,6 +1343,8 @@ private:
 // Words up to this length are refined by a shared refiner.
 constexpr std::int32_t kSharedRefinerMaxLength = 4096;
 
+} // namespace
+
 // One refiner with its cache keeps its buffers from list to list; a list that finds every
 // one busy uses a refiner of its own.
 struct TSharedRefinement {
@@ -1326,18 +1352,23 @@ struct TSharedRefinement {
     TRefinementCache Cache;
 };
 
+namespace {
+
 // A shared refinement for the life of the lock, if one was free.
 class TSharedLock {
 public:
-    explicit TSharedLock(bool wanted = true) : Held(wanted ? Places().Take() : nullptr) {}
-    ~TSharedLock() {
-        if (Held) {
-            Places().Give(Held);
-        }
-    }
+    explicit TSharedLock(bool wanted = true) : Held(wanted ? Take() : nullptr) {}
+    ~TSharedLock() { Give(Held); }
     TSharedLock(const TSharedLock&) = delete;
     TSharedLock& operator=(const TSharedLock&) = delete;
     TSharedRefinement* Get() const { return Held; }
+
+    static TSharedRefinement* Take() { return Places().Take(); }
+    static void Give(TSharedRefinement* held) {
+        if (held) {
+            Places().Give(held);
+        }
+    }
 
 private:
     static TSharedPlaces<TSharedRefinement>& Places() {
@@ -1450,13 +1481,24 @@ void TKelWordList::Parse(std::u16string_view text) {
     // The scan's recogniser lives on the stack: one list, one text, no allocation.
     TRecogniser recogniser(FText);
     recogniser.KnowContents(survey.Colon, survey.At);
+    // The shared refinement, if taken, is held for the rest of Parse: one taking per list, not
+    // one per word.
     struct TScanRecogniser {
-        const TRecogniser*& Current;
-        ~TScanRecogniser() { Current = nullptr; }
-    } current{FScanRecogniser};
+        TKelWordList& List;
+        ~TScanRecogniser() {
+            List.FScanRecogniser = nullptr;
+            TSharedLock::Give(List.FShared);
+            List.FShared = nullptr;
+            List.FSharedTaken = false;
+        }
+    } current{*this};
     FScanRecogniser = &recogniser;
+    // The scan's blanks, tags and plain words need no second look; the reference list looks
+    // at every token.
+    FPostFrom = FLiteralRefinement ? 0 : std::numeric_limits<std::int32_t>::max();
     TKelWordScan(*this, FText, scan).Run();
     PostProcess(FText);
+    FPostFrom = 0;
 }
 
 std::int32_t TKelWordList::ReadTag(std::u16string_view text, std::int32_t pos) const {
@@ -1498,6 +1540,7 @@ std::int32_t TKelWordList::AddWord(TKelWord token, std::int32_t at) {
     if (at < 0 || at > Count()) {
         at = Count();
     }
+    FPostFrom = std::min(FPostFrom, at);
     if (!inText) {
         // A span outside the text has nothing to classify or refine.
         token.Flags = 0;
@@ -1516,10 +1559,17 @@ std::int32_t TKelWordList::AddWord(TKelWord token, std::int32_t at) {
     return InsertClassified(token, at, recognisedEnd);
 }
 
+TSharedRefinement* TKelWordList::HeldRefinement() {
+    if (!FSharedTaken) {
+        FShared = TSharedLock::Take();
+        FSharedTaken = true;
+    }
+    return FShared;
+}
+
 void TKelWordList::AddScannedWord(TKelWord token, std::uint16_t wordBits) {
     if (!FLiteralRefinement && token.Length <= TRefinementCache::kMaxLength) {
-        const TSharedLock lock;
-        if (TSharedRefinement* shared = lock.Get()) {
+        if (TSharedRefinement* shared = HeldRefinement()) {
             // A word met before is neither classified nor refined again.
             const std::u16string_view text = WordText(token);
             if (shared->Cache.Find(text, token.Start, this, Words)) {
@@ -1555,8 +1605,12 @@ std::int32_t TKelWordList::InsertClassified(TKelWord token, std::int32_t at,
         // The shared refiners keep their buffers, sized by the word, from list to list: a
         // longer word gets a refiner of its own, freed with it (the cache holds only short
         // words anyway).
-        const TSharedLock lock(token.Length <= kSharedRefinerMaxLength);
-        if (TSharedRefinement* shared = lock.Get()) {
+        const bool shareable = token.Length <= kSharedRefinerMaxLength;
+        const bool parsing = FScanRecogniser != nullptr;
+        const TSharedLock lock(shareable && !parsing);
+        if (TSharedRefinement* shared = !shareable ? nullptr
+                                        : parsing  ? HeldRefinement()
+                                                   : lock.Get()) {
             shared->Refiner.Run(RecogniserFor(FText), token, recognisedEnd, Words, &shared->Cache);
         } else {
             TKelWordRefiner own;
@@ -1643,6 +1697,7 @@ void TKelWordList::RefineLiteral(std::int32_t index) {
 
 void TKelWordList::DeleteWord(std::int32_t index) {
     if (index >= 0 && index < Count()) {
+        FPostFrom = std::min(FPostFrom, index);
         Words.erase(Words.begin() + index);
     }
 }
@@ -1651,10 +1706,12 @@ void TKelWordList::PostProcess(std::u16string_view text) {
     if (Words.empty()) {
         return;
     }
-    SplitFinalPunctuation(*this, text);
-    if (MarkPunctuationAndSymbols(*this, text)) {
-        JoinAbbreviations(*this, text);
-        MarkSentenceBreaks(*this, text);
+    const std::int32_t shortened = SplitFinalPunctuation(*this, text);
+    const std::int32_t firstStop =
+        MarkPunctuationAndSymbols(*this, text, std::min(FPostFrom, shortened));
+    if (firstStop >= 0) {
+        JoinAbbreviations(*this, text, firstStop);
+        MarkSentenceBreaks(*this, text, firstStop);
     }
 }
 

@@ -61,6 +61,7 @@ using TKelWordOptions = std::uint8_t;
 
 class TKelWordList;
 class TRecogniser;
+struct TSharedRefinement;
 
 struct TKelWord {
     TKelWordList* List = nullptr;
@@ -131,12 +132,21 @@ private:
     std::int32_t InsertClassified(TKelWord token, std::int32_t at, std::int32_t recognisedEnd);
     void RefineLiteral(std::int32_t index);
     const TRecogniser& RecogniserFor(std::u16string_view text) const;
+    // Within Parse: the shared refinement, taken when a word first needs it.
+    TSharedRefinement* HeldRefinement();
 
     std::u16string FText;
+    // While Parse runs: the tokens before this index are blanks, tags and plain words of the
+    // scan, which PostProcess leaves as they are. Otherwise 0.
+    std::int32_t FPostFrom = 0;
     mutable std::u16string FForeignText;
     mutable std::unique_ptr<TRecogniser> FRecogniser;
     // The recogniser of the text while Parse runs.
     const TRecogniser* FScanRecogniser = nullptr;
+    // While Parse runs: the shared refinement taken (null when every one was busy), given back
+    // when Parse ends.
+    TSharedRefinement* FShared = nullptr;
+    bool FSharedTaken = false;
 };
 
 inline std::u16string_view TKelWord::Text() const {
