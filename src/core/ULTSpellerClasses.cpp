@@ -152,16 +152,27 @@ const std::u16string& TUnknownWord::GetKey() {
     return Key;
 }
 
-const std::vector<TUnknownWordList::TEntry>& TUnknownWordList::Sorted() const {
-    if (Pending.empty())
-        return Items;
+const std::vector<TUnknownWordList::TEntry>& TUnknownWordList::FileInOrder() const {
     auto before = [](const TEntry& a, const TEntry& b) { return a.CollationKey < b.CollationKey; };
-    std::sort(Pending.begin(), Pending.end(), before);
+    // Words handed over from another list, walked from its end, come in reverse order; those of
+    // a list walked from its start in order. Either is put in order in linear time.
+    if (!std::is_sorted(Pending.begin(), Pending.end(), before)) {
+        if (std::is_sorted(Pending.rbegin(), Pending.rend(), before))
+            std::reverse(Pending.begin(), Pending.end());
+        else
+            std::sort(Pending.begin(), Pending.end(), before);
+    }
+    if (Items.empty()) {
+        Items.swap(Pending);
+        return Items;
+    }
+    const bool after = before(Items.back(), Pending.front());
     auto middle = static_cast<std::ptrdiff_t>(Items.size());
     Items.insert(Items.end(), std::make_move_iterator(Pending.begin()),
                  std::make_move_iterator(Pending.end()));
     Pending.clear();
-    std::inplace_merge(Items.begin(), Items.begin() + middle, Items.end(), before);
+    if (!after)
+        std::inplace_merge(Items.begin(), Items.begin() + middle, Items.end(), before);
     return Items;
 }
 
@@ -230,6 +241,26 @@ std::unique_ptr<TUnknownWord> TUnknownWordList::Extract(int index) {
     std::unique_ptr<TUnknownWord> word = std::move(entry.Word);
     Items.erase(Items.begin() + index);
     return word;
+}
+
+void TUnknownWordList::MoveWord(int index, TUnknownWordList& target) {
+    if (index < 0 || index >= Count() || &target == this)
+        return;
+    Sorted();
+    TEntry& entry = Items[index];
+    auto filed = ByCollationKey.extract(entry.CollationKey);
+    ForgetSpellings();
+    if (auto found = target.ByCollationKey.find(entry.CollationKey);
+        found != target.ByCollationKey.end()) {
+        // Never two entries under one key: the instances join the entry already there.
+        auto& segments = found->second->Segments;
+        segments.insert(segments.end(), entry.Word->Segments.begin(), entry.Word->Segments.end());
+    } else {
+        // The entry's node of the key map goes along, so that nothing is made again.
+        target.ByCollationKey.insert(std::move(filed));
+        target.Pending.push_back(std::move(entry));
+    }
+    Items.erase(Items.begin() + index);
 }
 
 void TUnknownWordList::ForgetSpellings() {

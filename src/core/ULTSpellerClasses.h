@@ -191,6 +191,10 @@ public:
     void InsertWord(std::unique_ptr<TUnknownWord> word);
     // Removes entry Index and hands its word to the caller.
     std::unique_ptr<TUnknownWord> Extract(int index);
+    // Extract and InsertWord in one, without making the entry's keys again: the word at Index
+    // moves to Target with its keys; should Target hold the key already, the instances join
+    // that entry. Words moved from the last index down arrive in order.
+    void MoveWord(int index, TUnknownWordList& target);
 
     int Count() const { return static_cast<int>(Items.size() + Pending.size()); }
     const std::u16string& Keys(int index) const { return Sorted()[index].Key; }
@@ -209,7 +213,9 @@ private:
 
     TUnknownWord* File(std::u16string key, std::string collationKey,
                        std::unique_ptr<TUnknownWord> word);
-    const std::vector<TEntry>& Sorted() const;
+    // The entries in order; the words filed since the last access are put in order first.
+    const std::vector<TEntry>& Sorted() const { return Pending.empty() ? Items : FileInOrder(); }
+    const std::vector<TEntry>& FileInOrder() const;
 
     struct TSpellingHash {
         using is_transparent = void;

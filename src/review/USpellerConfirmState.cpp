@@ -176,14 +176,14 @@ void TSpellerConfirmState::StoreResults() {
 
     for (int index = FoundWords.Count() - 1; index >= 0; --index) {
         const TUnknownWord* word = FoundWords.Words(index);
+        // Each word moves with its keys, so that the lists need not make them again.
         if (WorkingMode == FalseAlarmsMode) {
             bool unknown = inUnknown.count(word) > 0;
-            (unknown ? MisspelledWords : FalseAlarmWords)->InsertWord(FoundWords.Extract(index));
+            FoundWords.MoveWord(index, unknown ? *MisspelledWords : *FalseAlarmWords);
+        } else if (inExcluded.count(word) > 0) {
+            FoundWords.MoveWord(index, *MisspelledWords);
         } else {
-            bool confirmed = inExcluded.count(word) > 0;
-            std::unique_ptr<TUnknownWord> owned = FoundWords.Extract(index);
-            if (confirmed)
-                MisspelledWords->InsertWord(std::move(owned));
+            FoundWords.Extract(index);
         }
     }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 
 #include "core/ULTSpellerClasses.h"
@@ -108,6 +109,80 @@ TEST_F(WordListTest, ExtractAndInsertMoveAWordWithItsInstances) {
     other.InsertWord(std::move(lower));
     ASSERT_EQ(other.Count(), 2);
     EXPECT_EQ(other.Words(0)->Segments, (std::vector<const TSegmentData*>{&S1, &S2}));
+}
+
+TEST_F(WordListTest, MovedWordsKeepTheirInstancesAndArriveInOrder) {
+    const std::vector<std::u16string> words{u"Zebra", u"apfel", u"HAUS", u"Äpfel",
+                                            u"haus",  u"Ober",  u"öl",   u"Sohn"};
+    struct TCase {
+        const char* Name;
+        std::vector<std::u16string> Before; // the target's words before the move
+        bool FromLast;                      // walked from the last index down, else from 0 up
+    };
+    const TCase cases[] = {
+        {"into an empty list, from the last", {}, true},
+        {"into an empty list, from the first", {}, false},
+        {"before and after words already there", {u"Aal", u"zz"}, true},
+        {"between words already there", {u"Kuh", u"Mond"}, false},
+        {"onto a key already there", {u"HAUS", u"Sohn"}, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TUnknownWordList source;
+        TUnknownWordList target;
+        for (const std::u16string& word : words)
+            source.AddWord(word, &S1);
+        for (const std::u16string& word : c.Before)
+            target.AddWord(word, &S2);
+        std::vector<std::u16string> expected;
+        for (int i = 0; i < target.Count(); ++i)
+            expected.push_back(target.Keys(i));
+        for (int i = 0; i < source.Count(); ++i)
+            if (std::find(expected.begin(), expected.end(), source.Keys(i)) == expected.end())
+                expected.push_back(source.Keys(i));
+        std::sort(expected.begin(), expected.end(),
+                  [](const auto& a, const auto& b) { return Platform::CompareText(a, b) < 0; });
+
+        const int count = source.Count();
+        for (int n = 0; n < count; ++n)
+            source.MoveWord(c.FromLast ? source.Count() - 1 : 0, target);
+        EXPECT_EQ(source.Count(), 0);
+        std::vector<std::u16string> keys;
+        std::size_t instances = 0;
+        for (int i = 0; i < target.Count(); ++i) {
+            keys.push_back(target.Keys(i));
+            instances += target.Words(i)->Segments.size();
+        }
+        EXPECT_EQ(keys, expected);
+        EXPECT_EQ(instances, words.size() + c.Before.size());
+        // The moved entries are found by their keys and joined by later spellings.
+        int index = -1;
+        ASSERT_TRUE(target.Find(u"haus", index));
+        const std::size_t before = target.Words(index)->Segments.size();
+        EXPECT_EQ(target.AddWord(u"Haus", &S2), target.Words(index));
+        EXPECT_EQ(target.Words(index)->Segments.size(), before + 1);
+    }
+}
+
+TEST_F(WordListTest, MoveOutsideTheListOrOntoItselfDoesNothing) {
+    List.AddWord(u"Apfel", &S1);
+    List.AddWord(u"Zebra", &S2);
+    TUnknownWordList other;
+    for (int index : {-1, 2}) {
+        List.MoveWord(index, other);
+        EXPECT_EQ(List.Count(), 2) << index;
+        EXPECT_EQ(other.Count(), 0) << index;
+    }
+    List.MoveWord(0, List);
+    EXPECT_EQ(Keys(), (std::vector<std::u16string>{u"apfel", u"zebra"}));
+    List.MoveWord(1, other); // the last index is inside
+    EXPECT_EQ(Keys(), (std::vector<std::u16string>{u"apfel"}));
+    ASSERT_EQ(other.Count(), 1);
+    EXPECT_EQ(other.Words(0)->Segments, (std::vector<const TSegmentData*>{&S2}));
+    // The spelling met before the move makes a new entry here, not one in the other list.
+    EXPECT_NE(List.AddWord(u"Zebra", &S1), other.Words(0));
+    EXPECT_EQ(List.Count(), 2);
+    EXPECT_EQ(other.Words(0)->Segments.size(), 1u);
 }
 
 TEST_F(WordListTest, SpellingAddedAgainFindsTheEntryItsKeyHasNow) {
