@@ -64,6 +64,10 @@ bool TProgressDialog::SegmentChecked(bool hasErrors, std::int32_t words, std::in
 }
 
 bool TProgressDialog::ShowAndRefreshWhenDue() {
+    // Without a window nothing can appear or be refreshed, so the clock is not read: a batch
+    // run would read it twice for every segment.
+    if (!Window)
+        return false;
     std::uint32_t t = TickCount();
     if (!IsVisible() && TickAfter(t, ShowTime))
         Show();

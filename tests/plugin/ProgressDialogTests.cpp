@@ -22,10 +22,14 @@ namespace {
 // A clock the test moves by hand.
 struct TFakeClock {
     std::uint32_t Now = 0;
+    int Reads = 0;
     TFakeClock() = default;
     explicit TFakeClock(std::uint32_t start) : Now(start) {}
     TProgressDialog::TTickSource Source() {
-        return [this] { return Now; };
+        return [this] {
+            ++Reads;
+            return Now;
+        };
     }
 };
 
@@ -93,6 +97,7 @@ TEST(ProgressDialogBatch, CountsAndCancelsWithoutAWindow) {
     TProgressDialog dialog(clock.Source());
     EXPECT_EQ(dialog.ShowTime, 2000u);
     EXPECT_EQ(dialog.NextUpdateTime, 2000u);
+    const int readsAtStart = clock.Reads;
     for (int i = 0; i < 50; ++i) {
         clock.Now += 500;
         EXPECT_FALSE(dialog.SegmentReceived());
@@ -102,6 +107,8 @@ TEST(ProgressDialogBatch, CountsAndCancelsWithoutAWindow) {
     EXPECT_EQ(dialog.SegmentCount, 50);
     EXPECT_FALSE(dialog.SegmentChecked(true, 10, 2));
     EXPECT_FALSE(dialog.SegmentChecked(false, 20, 2));
+    // With nothing to show, counting a segment never reads the clock.
+    EXPECT_EQ(clock.Reads, readsAtStart);
     EXPECT_EQ(dialog.CheckedCount, 2);
     EXPECT_EQ(dialog.ErrorSegmentCount, 1);
     EXPECT_EQ(dialog.WordCount, 20);
