@@ -23,7 +23,7 @@ public:
     std::int32_t CheckSegment(const TSegmentData& segment, std::uint8_t, std::int32_t& wordCount,
                               const TOnWord& onWord) override {
         wordCount = 1;
-        onWord(std::u16string(segment.Target));
+        onWord(segment.Target().ToString());
         return 1;
     }
     std::int32_t GetSuggestions(std::u16string_view, TStringArray&) override { return 0; }

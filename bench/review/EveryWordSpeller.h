@@ -16,7 +16,7 @@ public:
     std::int32_t CheckSegment(const TSegmentData& segment, std::uint8_t, std::int32_t& wordCount,
                               const TOnWord& onWord) override {
         wordCount = 0;
-        const std::u16string_view text = segment.Target;
+        const std::u16string text = segment.Target().ToString();
         for (std::size_t at = 0; at < text.size();) {
             std::size_t end = std::min(text.find(u' ', at), text.size());
             if (end > at) {

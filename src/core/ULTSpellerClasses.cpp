@@ -1,6 +1,8 @@
 #include "core/ULTSpellerClasses.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -32,17 +34,108 @@ private:
     std::u16string Converted;
 };
 
-// Both texts in one block of their own, Source first.
-const char16_t* JoinTexts(std::u16string_view source, std::u16string_view target) {
-    auto* texts = new char16_t[source.size() + target.size()];
-    std::copy(target.begin(), target.end(), std::copy(source.begin(), source.end(), texts));
-    return texts;
+// Whether every unit is below U+0100.
+bool FitsEightBits(std::u16string_view text) {
+    char16_t all = 0;
+    for (const char16_t c : text)
+        all |= c;
+    return all <= 0xFF;
 }
+
+// Lengths 0 and 0, for segments whose texts are both empty.
+alignas(std::uint64_t) constexpr unsigned char NoTexts[2 * sizeof(std::uint64_t)] = {};
 
 } // namespace
 
-static_assert(sizeof(TSegmentData) == 8 + 4 * sizeof(void*),
-              "a segment is its identifier and its two views");
+std::u16string_view TSegmentText::Widen(std::u16string& buffer) const {
+    if (!Compact)
+        return {static_cast<const char16_t*>(Units), Size};
+    // The buffer only grows, so that widening into it seldom writes a unit twice.
+    if (buffer.size() < Size)
+        buffer.resize(Size);
+    const auto* units = static_cast<const unsigned char*>(Units);
+    char16_t* wide = buffer.data();
+    for (std::size_t i = 0; i < Size; ++i)
+        wide[i] = units[i];
+    return {wide, Size};
+}
+
+std::u16string TSegmentText::ToString() const {
+    if (!Compact)
+        return {static_cast<const char16_t*>(Units), Size};
+    const auto* units = static_cast<const unsigned char*>(Units);
+    return std::u16string(units, units + Size);
+}
+
+bool operator==(const TSegmentText& text, std::u16string_view other) {
+    if (text.Size != other.size())
+        return false;
+    if (!text.Compact)
+        return std::u16string_view(static_cast<const char16_t*>(text.Units), text.Size) == other;
+    const auto* units = static_cast<const unsigned char*>(text.Units);
+    return std::equal(units, units + text.Size, other.begin());
+}
+
+// Where a segment's lengths and texts lie, from its byte address on.
+struct TSegmentData::TLayout {
+    TLayout(std::uint8_t flags, std::size_t sourceLength, std::size_t targetLength)
+        : Header(flags & sfLongTexts ? 2 * sizeof(std::uint64_t) : 2 * sizeof(std::uint32_t)),
+          TargetOffset(Header + sourceLength * UnitBytes(flags & sfSourceCompact)),
+          Alignment(flags & sfLongTexts ? alignof(std::uint64_t) : alignof(std::uint32_t)) {
+        if (!(flags & sfTargetCompact))
+            TargetOffset += TargetOffset % alignof(char16_t);
+        Bytes = TargetOffset + targetLength * UnitBytes(flags & sfTargetCompact);
+    }
+
+    static std::size_t UnitBytes(bool compact) { return compact ? 1 : sizeof(char16_t); }
+
+    // The flags of a segment's texts, but for who owns them.
+    static std::uint8_t FlagsFor(std::u16string_view source, std::u16string_view target) {
+        std::uint8_t flags = 0;
+        if (FitsEightBits(source))
+            flags |= sfSourceCompact;
+        if (FitsEightBits(target))
+            flags |= sfTargetCompact;
+        if constexpr (sizeof(std::size_t) > sizeof(std::uint32_t)) {
+            constexpr std::size_t longest = std::numeric_limits<std::uint32_t>::max();
+            if (source.size() > longest || target.size() > longest)
+                flags |= sfLongTexts;
+        }
+        return flags;
+    }
+
+    // Writes the lengths and the texts at bytes, which holds Bytes and is aligned.
+    void Write(unsigned char* bytes, std::uint8_t flags, std::u16string_view source,
+               std::u16string_view target) const {
+        if (flags & sfLongTexts) {
+            const std::uint64_t lengths[2] = {source.size(), target.size()};
+            std::memcpy(bytes, lengths, sizeof lengths);
+        } else {
+            const std::uint32_t lengths[2] = {static_cast<std::uint32_t>(source.size()),
+                                              static_cast<std::uint32_t>(target.size())};
+            std::memcpy(bytes, lengths, sizeof lengths);
+        }
+        WriteText(bytes + Header, flags & sfSourceCompact, source);
+        WriteText(bytes + TargetOffset, flags & sfTargetCompact, target);
+    }
+
+    static void WriteText(unsigned char* at, bool compact, std::u16string_view text) {
+        if (compact) {
+            for (std::size_t i = 0; i < text.size(); ++i)
+                at[i] = static_cast<unsigned char>(text[i]);
+        } else {
+            std::copy(text.begin(), text.end(), reinterpret_cast<char16_t*>(at));
+        }
+    }
+
+    std::size_t Header;
+    std::size_t TargetOffset;
+    std::size_t Alignment;
+    std::size_t Bytes = 0;
+};
+
+static_assert(sizeof(TSegmentData) == 2 * sizeof(void*) + (sizeof(void*) == 4 ? 4 : 0),
+              "a segment is its identifier, its flags and the address of its texts");
 
 TSegmentData::TSegmentData(const char* sourceA, const char* targetA, const char16_t* sourceW,
                            const char16_t* targetW, std::int32_t segmentId)
@@ -50,17 +143,49 @@ TSegmentData::TSegmentData(const char* sourceA, const char* targetA, const char1
 
 TSegmentData::TSegmentData(std::int32_t segmentId, std::u16string_view source,
                            std::u16string_view target)
-    : TSegmentData(segmentId, true, source, target) {}
+    : TSegmentData(segmentId, OwnTexts(source, target)) {}
 
-TSegmentData::TSegmentData(std::int32_t segmentId, bool ownsTexts, std::u16string_view source,
-                           std::u16string_view target)
-    : SegmentId(segmentId), FOwnsTexts(ownsTexts),
-      Source(ownsTexts ? JoinTexts(source, target) : source.data(), source.size()),
-      Target(ownsTexts ? Source.data() + source.size() : target.data(), target.size()) {}
+TSegmentData::TSegmentData(std::int32_t segmentId, TTexts texts)
+    : SegmentId(segmentId), FFlags(texts.second ? texts.first : sfSourceCompact | sfTargetCompact),
+      FTexts(texts.second ? texts.second : NoTexts) {}
+
+TSegmentData::TTexts TSegmentData::OwnTexts(std::u16string_view source,
+                                            std::u16string_view target) {
+    if (source.empty() && target.empty())
+        return {0, nullptr};
+    const std::uint8_t flags = TLayout::FlagsFor(source, target) | sfOwnsTexts;
+    const TLayout layout(flags, source.size(), target.size());
+    auto* bytes = new unsigned char[layout.Bytes];
+    layout.Write(bytes, flags, source, target);
+    return {flags, bytes};
+}
 
 TSegmentData::~TSegmentData() {
-    if (FOwnsTexts)
-        delete[] Source.data();
+    if (FFlags & sfOwnsTexts)
+        delete[] FTexts;
+}
+
+std::pair<std::size_t, std::size_t> TSegmentData::Lengths() const {
+    if (FFlags & sfLongTexts) {
+        std::uint64_t lengths[2];
+        std::memcpy(lengths, FTexts, sizeof lengths);
+        return {static_cast<std::size_t>(lengths[0]), static_cast<std::size_t>(lengths[1])};
+    }
+    std::uint32_t lengths[2];
+    std::memcpy(lengths, FTexts, sizeof lengths);
+    return {lengths[0], lengths[1]};
+}
+
+TSegmentText TSegmentData::Source() const {
+    const auto [source, target] = Lengths();
+    return {FTexts + TLayout(FFlags, source, target).Header, source,
+            (FFlags & sfSourceCompact) != 0};
+}
+
+TSegmentText TSegmentData::Target() const {
+    const auto [source, target] = Lengths();
+    return {FTexts + TLayout(FFlags, source, target).TargetOffset, target,
+            (FFlags & sfTargetCompact) != 0};
 }
 
 TSegmentList::TSegmentList(TSegmentList&& other) noexcept {
@@ -73,7 +198,7 @@ TSegmentList& TSegmentList::operator=(TSegmentList&& other) noexcept {
         Segments = std::move(other.Segments);
         TextBlocks = std::move(other.TextBlocks);
         FreeText = std::exchange(other.FreeText, nullptr);
-        FreeUnits = std::exchange(other.FreeUnits, 0);
+        FreeBytes = std::exchange(other.FreeBytes, 0);
         Count = std::exchange(other.Count, 0);
         other.Segments.clear();
         other.TextBlocks.clear();
@@ -94,34 +219,37 @@ const TSegmentData& TSegmentList::Add(std::int32_t segmentId, std::u16string_vie
             static_cast<TSegmentData*>(::operator new(SegmentBlockSize * sizeof(TSegmentData))));
         Segments.push_back(std::move(block));
     }
-    const std::u16string_view keptSource = Keep(source);
-    const std::u16string_view keptTarget = Keep(target);
+    TSegmentData::TTexts texts{0, nullptr};
+    if (!source.empty() || !target.empty()) {
+        texts.first = TSegmentData::TLayout::FlagsFor(source, target);
+        const TSegmentData::TLayout layout(texts.first, source.size(), target.size());
+        unsigned char* bytes = Reserve(layout.Bytes, layout.Alignment);
+        layout.Write(bytes, texts.first, source, target);
+        texts.second = bytes;
+    }
     TSegmentData* segment = new (Segments.back().get() + (Count & (SegmentBlockSize - 1)))
-        TSegmentData(segmentId, false, keptSource, keptTarget);
+        TSegmentData(segmentId, texts);
     ++Count;
     return *segment;
 }
 
-std::u16string_view TSegmentList::Keep(std::u16string_view text) {
-    if (text.empty())
-        return {};
-    char16_t* kept;
-    if (text.size() > TextBlockUnits) {
-        kept =
-            TextBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(text.size())).get();
-    } else {
-        if (text.size() > FreeUnits) {
-            FreeText =
-                TextBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(TextBlockUnits))
-                    .get();
-            FreeUnits = TextBlockUnits;
-        }
-        kept = FreeText;
-        FreeText += text.size();
-        FreeUnits -= text.size();
+unsigned char* TSegmentList::Reserve(std::size_t bytes, std::size_t alignment) {
+    if (bytes > TextBlockBytes)
+        return TextBlocks.emplace_back(std::make_unique_for_overwrite<unsigned char[]>(bytes))
+            .get();
+    std::size_t skip =
+        (alignment - reinterpret_cast<std::uintptr_t>(FreeText) % alignment) % alignment;
+    if (FreeBytes < skip || FreeBytes - skip < bytes) {
+        FreeText =
+            TextBlocks.emplace_back(std::make_unique_for_overwrite<unsigned char[]>(TextBlockBytes))
+                .get();
+        FreeBytes = TextBlockBytes;
+        skip = 0;
     }
-    std::copy(text.begin(), text.end(), kept);
-    return {kept, text.size()};
+    unsigned char* kept = FreeText + skip;
+    FreeText = kept + bytes;
+    FreeBytes -= skip + bytes;
+    return kept;
 }
 
 void TSegmentList::TSegmentBlockFree::operator()(TSegmentData* block) const {
@@ -135,7 +263,7 @@ void TSegmentList::clear() {
     Segments.clear();
     TextBlocks.clear();
     FreeText = nullptr;
-    FreeUnits = 0;
+    FreeBytes = 0;
 }
 
 std::u16string WordKey(std::u16string_view word) {

@@ -6,11 +6,46 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Core data of a check run: the segments as the host sent them, the unknown words with their
 // instances, the sorted word lists, and the speller interface.
 namespace Lintor {
+
+// A segment's text as it is kept: one byte per code unit (Latin-1) when every unit is below
+// U+0100, as nearly all texts are, else UTF-16. Its length and its units cost nothing to read;
+// a reader that needs the text as UTF-16 widens it into a buffer of its own, which it keeps
+// for the next text, or takes a copy. Valid while its segment is.
+class TSegmentText {
+public:
+    TSegmentText() = default;
+    TSegmentText(const void* units, std::size_t size, bool compact)
+        : Units(units), Size(size), Compact(compact) {}
+
+    std::size_t size() const { return Size; }
+    bool empty() const { return Size == 0; }
+    // One byte per unit.
+    bool IsCompact() const { return Compact; }
+    // Where the units are: bytes of a compact text, char16_t of another.
+    const void* data() const { return Units; }
+    char16_t operator[](std::size_t index) const {
+        return Compact ? static_cast<unsigned char>(static_cast<const char*>(Units)[index])
+                       : static_cast<const char16_t*>(Units)[index];
+    }
+    // The text as UTF-16: a UTF-16 text as it is kept, a compact one widened into the buffer
+    // (valid until the buffer changes).
+    std::u16string_view Widen(std::u16string& buffer) const;
+    // A copy in UTF-16.
+    std::u16string ToString() const;
+
+    friend bool operator==(const TSegmentText& text, std::u16string_view other);
+
+private:
+    const void* Units = nullptr;
+    std::size_t Size = 0;
+    bool Compact = true;
+};
 
 // One bilingual segment. Immutable after construction.
 class TSegmentData {
@@ -20,28 +55,41 @@ public:
     TSegmentData(const char* sourceA, const char* targetA, const char16_t* sourceW,
                  const char16_t* targetW, std::int32_t segmentId);
     TSegmentData(std::int32_t segmentId, std::u16string_view source, std::u16string_view target);
-    // The texts point into the segment's own storage, or into its list's.
+    // The texts are the segment's own, or its list's.
     TSegmentData(const TSegmentData&) = delete;
     TSegmentData& operator=(const TSegmentData&) = delete;
     ~TSegmentData();
 
     const std::int32_t SegmentId;
 
-private:
-    // A segment made on its own holds both texts in one block, Source first, and frees it; a
-    // segment of a TSegmentList points into the list's blocks. The flag fills the gap after
-    // SegmentId, so that a list's segment costs 40 bytes beside its texts.
-    const bool FOwnsTexts;
-
-public:
-    const std::u16string_view Source;
-    const std::u16string_view Target;
+    TSegmentText Source() const;
+    TSegmentText Target() const;
 
 private:
     friend class TSegmentList;
-    // With ownsTexts the texts are copied into a block of the segment's own, else only viewed.
-    TSegmentData(std::int32_t segmentId, bool ownsTexts, std::u16string_view source,
-                 std::u16string_view target);
+
+    // Where the texts are: their lengths, then the source, then the target, each compact or
+    // UTF-16 as the flags say, the target's units aligned to their size.
+    enum : std::uint8_t {
+        sfOwnsTexts = 1, // a block of the segment's own, else the list's
+        sfSourceCompact = 2,
+        sfTargetCompact = 4,
+        sfLongTexts = 8, // the lengths take 64 bits each, else 32
+    };
+    struct TLayout;
+    using TTexts = std::pair<std::uint8_t, const unsigned char*>; // flags and where
+
+    // The texts laid out by TLayout, or none at all when their address is null.
+    TSegmentData(std::int32_t segmentId, TTexts texts);
+    // The texts copied into a block of the segment's own.
+    static TTexts OwnTexts(std::u16string_view source, std::u16string_view target);
+    // The lengths of source and target.
+    std::pair<std::size_t, std::size_t> Lengths() const;
+
+    // Flags, identifier and address, so that a segment costs 16 bytes (12 on 32 bits) beside
+    // its texts.
+    const std::uint8_t FFlags;
+    const unsigned char* const FTexts;
 };
 
 // The run's segments, owned, in arrival order.
@@ -52,8 +100,8 @@ private:
 // allocations instead of two million.
 class TSegmentList {
 public:
-    // Units of a text block; a longer text gets a block of its own.
-    static constexpr std::size_t TextBlockUnits = std::size_t{1} << 19; // 1 MiB
+    // Bytes of a text block; a segment whose texts take more gets a block of its own.
+    static constexpr std::size_t TextBlockBytes = std::size_t{1} << 20;
     // Segments of a segment block.
     static constexpr std::size_t SegmentBlockShift = 12;
     static constexpr std::size_t SegmentBlockSize = std::size_t{1} << SegmentBlockShift;
@@ -120,12 +168,13 @@ private:
         void operator()(TSegmentData* block) const;
     };
 
-    std::u16string_view Keep(std::u16string_view text);
+    // Room for bytes bytes of texts, aligned to alignment.
+    unsigned char* Reserve(std::size_t bytes, std::size_t alignment);
 
     std::vector<std::unique_ptr<TSegmentData[], TSegmentBlockFree>> Segments;
-    std::vector<std::unique_ptr<char16_t[]>> TextBlocks;
-    char16_t* FreeText = nullptr; // the unused rest of the last shared text block
-    std::size_t FreeUnits = 0;
+    std::vector<std::unique_ptr<unsigned char[]>> TextBlocks;
+    unsigned char* FreeText = nullptr; // the unused rest of the last shared text block
+    std::size_t FreeBytes = 0;
     std::size_t Count = 0;
 };
 

@@ -453,10 +453,20 @@ std::int32_t TSpellerSpanish::CheckSegment(const TSegmentData& segment, std::uin
     WaitOpened();
     wordCount = 0;
     std::int32_t result = 0;
-    const std::u16string_view source = segment.Source;
-    if ((options & soSkipTargetIsSource) && TargetMatchesSource(source, segment.Target))
+    // A text of a segment longer than this is widened into a buffer of its own, so that the
+    // speller does not keep room for the longest text it ever met.
+    constexpr std::size_t keptUnits = 1 << 16;
+    const TSegmentText sourceText = segment.Source();
+    const TSegmentText targetText = segment.Target();
+    std::u16string longSource;
+    std::u16string longTarget;
+    const std::u16string_view source =
+        sourceText.Widen(sourceText.size() > keptUnits ? longSource : SourceUnits);
+    const std::u16string_view target =
+        targetText.Widen(targetText.size() > keptUnits ? longTarget : TargetUnits);
+    if ((options & soSkipTargetIsSource) && TargetMatchesSource(source, target))
         return 0;
-    const TKelWordList list(segment.Target, woReplaceEscapes);
+    const TKelWordList list(target, woReplaceEscapes);
     std::uint16_t excluded = wfNotAWord;
     if (options & soSkipDigits)
         excluded |= wfDigit;

@@ -80,6 +80,10 @@ private:
     std::shared_ptr<TAnswers> Answers;
     std::vector<std::u16string> ProbeWords;
     std::thread Opening;
+    // The texts of the segment being checked, when kept compact: each speller checks on one
+    // thread at a time.
+    std::u16string SourceUnits;
+    std::u16string TargetUnits;
 };
 
 // What a check of an installation found: the engine library and the de_DE pair in a folder.

@@ -43,10 +43,11 @@ bool IsAbbreviation(std::u16string_view text) {
 bool IsUpperCaseInSource(const TUnknownWord& word) {
     if (!IsUpperCaseWord(word.Text))
         return false;
-    return std::all_of(word.Segments.begin(), word.Segments.end(),
-                       [&](const TSegmentData* segment) {
-                           return Kelvo::Lang::IsWholeWordIn(word.Text, segment->Source);
-                       });
+    std::u16string source;
+    return std::all_of(
+        word.Segments.begin(), word.Segments.end(), [&](const TSegmentData* segment) {
+            return Kelvo::Lang::IsWholeWordIn(word.Text, segment->Source().Widen(source));
+        });
 }
 
 // TSpellerConfirmState
@@ -1048,8 +1049,8 @@ void TSpellerConfirmState::ShowInstance(const TCurrentInstance& current) {
         current.Instance <= static_cast<int>(current.Word->Segments.size())) {
         display.CountLabel = u"of " + Platform::FormatDecimal(current.Word->Segments.size());
         const TSegmentData* segment = current.Word->Segments[current.Instance - 1];
-        display.Source = segment->Source;
-        display.Target = segment->Target;
+        display.Source = segment->Source().ToString();
+        display.Target = segment->Target().ToString();
         if (!current.Text.empty()) {
             // Any case; only letters count as word characters here.
             const std::u16string word = Platform::LowerCase(current.Text);

@@ -163,7 +163,8 @@ private:
         auto width = [&metrics](std::u16string_view text) {
             return metrics.horizontalAdvance(ToQString(text));
         };
-        TSampleText sample = GetSampleText(segment->Target, word.Text, rect.width(), width);
+        TSampleText sample =
+            GetSampleText(segment->Target().ToString(), word.Text, rect.width(), width);
         if (sample.Length <= 0) {
             View.Tip.ForgetWordRect(row, View.TopRow(), View.RowsShown());
             if (!sample.Display.empty())

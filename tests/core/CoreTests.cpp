@@ -249,20 +249,20 @@ TEST_F(WordListTest, KeyIsCachedWhenTextChanges) {
 
 TEST(SegmentDataTest, WideTextWinsOverEightBitText) {
     TSegmentData fromA("Haus", nullptr, nullptr, nullptr, 4);
-    EXPECT_EQ(fromA.Source, u"Haus");
-    EXPECT_EQ(fromA.Target, u"");
+    EXPECT_EQ(fromA.Source().ToString(), u"Haus");
+    EXPECT_EQ(fromA.Target().ToString(), u"");
     EXPECT_EQ(fromA.SegmentId, 4);
     TSegmentData both("Haus", "Baum", u"Maus", u"Raum", -1);
-    EXPECT_EQ(both.Source, u"Maus");
-    EXPECT_EQ(both.Target, u"Raum");
+    EXPECT_EQ(both.Source().ToString(), u"Maus");
+    EXPECT_EQ(both.Target().ToString(), u"Raum");
     TSegmentData none(nullptr, nullptr, nullptr, nullptr, 0);
-    EXPECT_EQ(none.Source, u"");
-    EXPECT_EQ(none.Target, u"");
+    EXPECT_EQ(none.Source().ToString(), u"");
+    EXPECT_EQ(none.Target().ToString(), u"");
     TSegmentData umlaut("H\xC3\xA4user", nullptr, nullptr, nullptr, 0); // UTF-8 process charset
-    EXPECT_EQ(umlaut.Source, u"Häuser");
+    EXPECT_EQ(umlaut.Source().ToString(), u"Häuser");
     const char16_t lone[] = {u'a', 0xDC00, u'b', 0};
     TSegmentData surrogate(nullptr, nullptr, nullptr, lone, 0);
-    EXPECT_EQ(surrogate.Target.size(), 3u); // kept as sent
+    EXPECT_EQ(surrogate.Target().size(), 3u); // kept as sent
 }
 
 TEST(SegmentListTest, KeepsEachTextAsSentByTheRulesOfASegment) {
@@ -293,60 +293,144 @@ TEST(SegmentListTest, KeepsEachTextAsSentByTheRulesOfASegment) {
     ASSERT_EQ(list.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(list[i].SegmentId, static_cast<std::int32_t>(i) - 2);
-        EXPECT_EQ(list[i].Source, cases[i].Source) << i;
-        EXPECT_EQ(list[i].Target, cases[i].Target) << i;
+        EXPECT_EQ(list[i].Source().ToString(), cases[i].Source) << i;
+        EXPECT_EQ(list[i].Target().ToString(), cases[i].Target) << i;
     }
 }
 
-// A text fills a text block up to its last unit; one unit more than the rest of a block starts
-// the next one, and a text longer than a whole block gets a block of its own, after which the
-// shared block goes on being filled.
+// A text whose units all fit in 8 bits is kept compact, any other as UTF-16; either reads the
+// same, unit by unit, widened or copied, whatever the other text of the segment is.
+TEST(SegmentListTest, TextsOfEightBitUnitsAreKeptCompactAndReadTheSame) {
+    const std::u16string longLatin = std::u16string(TSegmentList::TextBlockBytes, u'\u00E4');
+    const std::u16string longWide = std::u16string(TSegmentList::TextBlockBytes / 2, u'\u0101');
+    struct TCase {
+        std::u16string_view Text;
+        bool Compact;
+    };
+    const TCase cases[] = {
+        {u"", true},
+        {u"a", true},
+        {u"Stra\u00DFe \u00FF", true},  // the last unit that fits
+        {u"Stra\u00DFe \u0100", false}, // the first that does not
+        {u"\u0100", false},
+        {u"\u0100b", false},
+        {std::u16string_view(u"a\0b", 3), true},
+        {u"a\xDC00"
+         u"b",
+         false},
+        {u"\U0001F600", false},
+        {longLatin, true}, // longer than a block
+        {longWide, false},
+    };
+    std::u16string buffer = u"left over from before, and longer";
+    auto expectText = [&](const TSegmentText& text, const TCase& c, const std::string& where) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(text.IsCompact(), c.Compact);
+        ASSERT_EQ(text.size(), c.Text.size());
+        EXPECT_EQ(text.empty(), c.Text.empty());
+        std::u16string units;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            units += text[i];
+        EXPECT_EQ(units, c.Text);
+        EXPECT_EQ(text.ToString(), c.Text);
+        EXPECT_TRUE(text == c.Text);
+        EXPECT_FALSE(text == std::u16string(c.Text) + u"x");
+        if (!c.Text.empty()) {
+            std::u16string other(c.Text);
+            other.back() = other.back() == u'x' ? u'y' : u'x';
+            EXPECT_FALSE(text == other);
+        }
+        const std::u16string_view widened = text.Widen(buffer);
+        EXPECT_EQ(widened, c.Text);
+        if (!c.Compact) { // a UTF-16 text is read where it is
+            EXPECT_EQ(static_cast<const void*>(widened.data()), text.data());
+        }
+    };
+    TSegmentList list;
+    std::vector<std::unique_ptr<TSegmentData>> own;
+    // The other text of the segment: none, an odd number of bytes before a UTF-16 target, and
+    // UTF-16.
+    const std::u16string_view others[] = {u"", u"abc", u"\u0100"};
+    for (const std::u16string_view other : others) {
+        for (const TCase& c : cases) {
+            const TSegmentData& asSource = list.Add(1, c.Text, other);
+            const TSegmentData& asTarget = list.Add(2, other, c.Text);
+            own.push_back(std::make_unique<TSegmentData>(3, c.Text, other));
+            own.push_back(std::make_unique<TSegmentData>(4, other, c.Text));
+            const std::string trace = std::to_string(&c - cases) + " beside \"" +
+                                      std::string(other.begin(), other.end()) + "\"";
+            expectText(asSource.Source(), c, trace + ", list source");
+            expectText(asTarget.Target(), c, trace + ", list target");
+            expectText(own[own.size() - 2]->Source(), c, trace + ", own source");
+            expectText(own.back()->Target(), c, trace + ", own target");
+            EXPECT_EQ(asSource.Target().ToString(), other);
+            EXPECT_EQ(asTarget.Source().ToString(), other);
+            EXPECT_EQ(asTarget.SegmentId, 2);
+        }
+    }
+}
+
+// The segments of a list keep their lengths and texts in shared blocks, one after the other
+// with their lengths (8 bytes) before them, aligned to 4 bytes. A segment fills a block up to its
+// last byte; one byte more than the rest of a block starts the next one, and a segment longer
+// than a whole block gets a block of its own, after which the shared block goes on being filled.
 TEST(SegmentListTest, TextsFillTheirBlocksToTheEndAndLongerOnesGetTheirOwn) {
-    constexpr std::size_t block = TSegmentList::TextBlockUnits;
+    constexpr std::size_t block = TSegmentList::TextBlockBytes;
+    constexpr std::size_t lengths = 8;
     auto text = [](std::size_t length, char16_t c) { return std::u16string(length, c); };
+    auto at = [](const TSegmentText& text) { return static_cast<const char*>(text.data()); };
     const std::u16string first = text(1000, u'a');
-    const std::u16string rest = text(block - 1000 - 3, u'b');
-    const std::u16string whole = text(block, u'c');
-    const std::u16string larger = text(block + 1, u'd');
+    const std::u16string rest = text(block - 1012 - lengths, u'b');
+    const std::u16string exact = text(block - lengths, u'c');
+    const std::u16string over = text(block - lengths + 1, u'd');
     TSegmentList list;
     const TSegmentData& s0 = list.Add(0, first, u"xyz"); // source and target side by side
     const TSegmentData& s1 = list.Add(1, u"", rest);     // exactly to the block's end
     const TSegmentData& s2 = list.Add(2, u"e", u"");     // the next block
-    const TSegmentData& s3 = list.Add(3, larger, whole); // a block of its own, a block filled
-    const TSegmentData& s4 = list.Add(4, u"fg", u"");    // yet another shared block
-    const TSegmentData& s5 = list.Add(5, larger, u"h");  // a block of its own, then on where it was
-    EXPECT_EQ(s0.Source, first);
-    EXPECT_EQ(s0.Target, u"xyz");
-    EXPECT_EQ(s1.Source, u"");
-    EXPECT_EQ(s1.Target, rest);
-    EXPECT_EQ(s2.Source, u"e");
-    EXPECT_EQ(s3.Source, larger);
-    EXPECT_EQ(s3.Target, whole);
-    EXPECT_EQ(s4.Source, u"fg");
-    EXPECT_EQ(s5.Source, larger);
-    EXPECT_EQ(s5.Target, u"h");
+    const TSegmentData& s3 = list.Add(3, over, u"");     // a block of its own
+    const TSegmentData& s4 = list.Add(4, u"fg", u"");    // on where s2 was
+    const TSegmentData& s5 = list.Add(5, exact, u"");    // a new block, filled
+    const TSegmentData& s6 = list.Add(6, u"", u"h");     // yet another
+    const TSegmentData& s7 = list.Add(7, u"", text(block, u'\u0101')); // wide, of its own
+    const TSegmentData& s8 = list.Add(8, u"i", u"");
 
-    EXPECT_EQ(s0.Target.data(), s0.Source.data() + first.size());
-    EXPECT_EQ(s1.Target.data(), s0.Target.data() + 3);
-    EXPECT_NE(s2.Source.data(), s1.Target.data() + rest.size());
-    EXPECT_NE(s4.Source.data(), s2.Source.data() + 1); // a whole block's text took a shared one
-    EXPECT_EQ(s5.Target.data(), s4.Source.data() + 2);
+    const char* const start = at(s0.Source()) - lengths;
+    EXPECT_EQ(at(s0.Target()), at(s0.Source()) + first.size());
+    EXPECT_EQ(at(s1.Target()), at(s0.Target()) + 3 + 1 + lengths);
+    EXPECT_EQ(at(s1.Target()) + rest.size(), start + block);
+    EXPECT_TRUE(at(s2.Source()) < start || at(s2.Source()) >= start + block);
+    EXPECT_EQ(at(s4.Source()), at(s2.Source()) + 4 + lengths);
+    EXPECT_NE(at(s6.Target()), at(s4.Source()) + 4 + lengths);
+    EXPECT_NE(at(s6.Target()), at(s5.Source()) + exact.size() + lengths);
+    EXPECT_EQ(at(s8.Source()), at(s6.Target()) + 4 + lengths);
+
+    EXPECT_EQ(s0.Source().ToString(), first);
+    EXPECT_EQ(s0.Target().ToString(), u"xyz");
+    EXPECT_EQ(s1.Target().ToString(), rest);
+    EXPECT_EQ(s2.Source().ToString(), u"e");
+    EXPECT_EQ(s3.Source().ToString(), over);
+    EXPECT_EQ(s4.Source().ToString(), u"fg");
+    EXPECT_EQ(s5.Source().ToString(), exact);
+    EXPECT_EQ(s6.Target().ToString(), u"h");
+    EXPECT_EQ(s7.Target().ToString(), text(block, u'\u0101'));
+    EXPECT_EQ(s8.Source().ToString(), u"i");
 }
 
 TEST(SegmentListTest, SegmentsAndTextsStayPutAsManyMoreArrive) {
     TSegmentList list;
     auto textOf = [](std::size_t i) {
-        return std::u16string(i % 700, static_cast<char16_t>(u'a' + i % 26)) + u"ü";
+        return std::u16string(i % 700, static_cast<char16_t>(u'a' + i % 26)) +
+               (i % 3 == 0 ? u"\u0101" : u"ü");
     };
     std::vector<const TSegmentData*> kept;
-    std::vector<std::u16string_view> views;
+    std::vector<const void*> targets;
     // Several segment blocks, and texts over several text blocks.
     const std::size_t count = 3 * TSegmentList::SegmentBlockSize + 1;
     for (std::size_t i = 0; i < count; ++i) {
         const TSegmentData& segment =
             list.Add(static_cast<std::int32_t>(i), textOf(i), textOf(i + 1));
         kept.push_back(&segment);
-        views.push_back(segment.Target);
+        targets.push_back(segment.Target().data());
     }
     ASSERT_EQ(list.size(), count);
     std::size_t i = 0;
@@ -354,9 +438,9 @@ TEST(SegmentListTest, SegmentsAndTextsStayPutAsManyMoreArrive) {
         ASSERT_EQ(&segment, kept[i]) << i;
         ASSERT_EQ(&list[i], kept[i]) << i;
         ASSERT_EQ(segment.SegmentId, static_cast<std::int32_t>(i));
-        ASSERT_EQ(segment.Source, textOf(i)) << i;
-        ASSERT_EQ(segment.Target.data(), views[i].data()) << i;
-        ASSERT_EQ(segment.Target, textOf(i + 1)) << i;
+        ASSERT_EQ(segment.Source().ToString(), textOf(i)) << i;
+        ASSERT_EQ(segment.Target().data(), targets[i]) << i;
+        ASSERT_EQ(segment.Target().ToString(), textOf(i + 1)) << i;
         ++i;
     }
     EXPECT_EQ(i, count);
@@ -376,7 +460,7 @@ TEST(SegmentListTest, SegmentsAndTextsStayPutAsManyMoreArrive) {
     EXPECT_TRUE(list.empty());
     ASSERT_EQ(moved.size(), count);
     EXPECT_EQ(&moved[count - 1], kept.back());
-    EXPECT_EQ(moved[count - 1].Target, textOf(count));
+    EXPECT_EQ(moved[count - 1].Target().ToString(), textOf(count));
 }
 
 TEST(SegmentListTest, ClearedListServesTheNextRun) {
@@ -390,11 +474,11 @@ TEST(SegmentListTest, ClearedListServesTheNextRun) {
     list.Add(nullptr, "B\xC3\xA4ume", nullptr, nullptr, 9);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].SegmentId, 7);
-    EXPECT_EQ(list[0].Source, u"zweiter");
-    EXPECT_EQ(list[0].Target, u"Lauf");
+    EXPECT_EQ(list[0].Source().ToString(), u"zweiter");
+    EXPECT_EQ(list[0].Target().ToString(), u"Lauf");
     EXPECT_EQ(list[1].SegmentId, 9);
-    EXPECT_EQ(list[1].Source, u"");
-    EXPECT_EQ(list[1].Target, u"Bäume");
+    EXPECT_EQ(list[1].Source().ToString(), u"");
+    EXPECT_EQ(list[1].Target().ToString(), u"Bäume");
 }
 
 } // namespace

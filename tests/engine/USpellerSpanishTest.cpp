@@ -280,8 +280,8 @@ TEST(SpellerSpanishBatches, GiveTheResultsOfOneCheckAfterTheOther) {
                 std::size_t nextWord = 0;
                 for (std::size_t i = 0; i < segments.size(); ++i) {
                     const Lintor::TSegmentChecks::TCheck& check = checks.Segments[i];
-                    TCheck expected = Check(serial, option, std::u16string(segments[i].Source),
-                                            std::u16string(segments[i].Target));
+                    TCheck expected = Check(serial, option, segments[i].Source().ToString(),
+                                            segments[i].Target().ToString());
                     ASSERT_EQ(check.Words, expected.Reported.size()) << i;
                     EXPECT_EQ(check.Result, expected.Result) << i;
                     EXPECT_EQ(check.WordCount, expected.WordCount) << i;

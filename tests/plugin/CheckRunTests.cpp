@@ -36,7 +36,7 @@ public:
         wordCount = 0;
         std::int32_t reported = 0;
         std::size_t position = 0;
-        const std::u16string_view text = segment.Target;
+        const std::u16string text = segment.Target().ToString();
         while (position < text.size()) {
             std::size_t end = text.find(u' ', position);
             if (end == std::u16string::npos)

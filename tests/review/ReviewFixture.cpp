@@ -19,7 +19,7 @@ std::int32_t TFakeSpeller::CheckSegment(const TSegmentData& segment, std::uint8_
     OptionsSeen.push_back(options);
     wordCount = 0;
     std::int32_t reported = 0;
-    const std::u16string_view text = segment.Target;
+    const std::u16string text = segment.Target().ToString();
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find(u' ', at);

@@ -58,7 +58,7 @@ public:
     std::int32_t CheckSegment(const Lintor::TSegmentData& segment, std::uint8_t,
                               std::int32_t& wordCount, const TOnWord& onWord) override {
         ++Runs;
-        QStringList words = Q(std::u16string(segment.Target)).split(' ', Qt::SkipEmptyParts);
+        QStringList words = Q(segment.Target().ToString()).split(' ', Qt::SkipEmptyParts);
         if (!Reported.isEmpty())
             words = QStringList{Reported};
         wordCount = static_cast<std::int32_t>(words.size());
