@@ -1,0 +1,91 @@
+// What the run's segment list costs on the corpus's texts: collecting them as the host sends
+// them, and widening them again for the readers that need UTF-16 (the speller, per segment).
+//
+//   LINTOR_CORPUS=CORPUS_DIR checkrun_segments_bench [GOOGLE_BENCHMARK_ARGS...]
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CorpusSegments.h"
+#include "core/ULTSpellerClasses.h"
+
+using namespace Lintor;
+
+namespace {
+
+const std::vector<TCorpusSegment>& Corpus() {
+    static const std::vector<TCorpusSegment> corpus = [] {
+        const char* folder = std::getenv("LINTOR_CORPUS");
+        return folder ? LoadCorpusSegments(folder) : std::vector<TCorpusSegment>();
+    }();
+    return corpus;
+}
+
+std::size_t Units(const std::vector<TCorpusSegment>& corpus) {
+    std::size_t units = 0;
+    for (const TCorpusSegment& segment : corpus)
+        units += segment.Source.size() + segment.Target.size();
+    return units;
+}
+
+void Collect(const std::vector<TCorpusSegment>& corpus, TSegmentList& list) {
+    std::int32_t id = 0;
+    for (const TCorpusSegment& segment : corpus)
+        list.Add(nullptr, nullptr, segment.Source.c_str(), segment.Target.c_str(), ++id);
+}
+
+// Every segment of the corpus into a list, as ProcessSegment hands them over.
+void BM_CollectSegments(benchmark::State& state) {
+    const std::vector<TCorpusSegment>& corpus = Corpus();
+    if (corpus.empty()) {
+        state.SkipWithError("set LINTOR_CORPUS to a folder written by scripts/corpus");
+        return;
+    }
+    for (auto _ : state) {
+        TSegmentList list;
+        Collect(corpus, list);
+        benchmark::DoNotOptimize(&list[list.size() - 1]);
+    }
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * Units(corpus) * sizeof(char16_t)));
+    state.counters["segments"] = static_cast<double>(corpus.size());
+}
+BENCHMARK(BM_CollectSegments)->Unit(benchmark::kMillisecond);
+
+// Both texts of every segment as UTF-16, each widened into the reader's buffer when compact.
+void BM_WidenTexts(benchmark::State& state) {
+    const std::vector<TCorpusSegment>& corpus = Corpus();
+    if (corpus.empty()) {
+        state.SkipWithError("set LINTOR_CORPUS to a folder written by scripts/corpus");
+        return;
+    }
+    TSegmentList list;
+    Collect(corpus, list);
+    std::size_t compact = 0;
+    for (const TSegmentData& segment : list)
+        compact += segment.Source().IsCompact() + segment.Target().IsCompact();
+    std::u16string sourceBuffer;
+    std::u16string targetBuffer;
+    for (auto _ : state) {
+        for (const TSegmentData& segment : list) {
+            const std::u16string_view source = segment.Source().Widen(sourceBuffer);
+            const std::u16string_view target = segment.Target().Widen(targetBuffer);
+            benchmark::DoNotOptimize(source.data());
+            benchmark::DoNotOptimize(target.data());
+        }
+    }
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * Units(corpus) * sizeof(char16_t)));
+    state.counters["compact_texts"] = static_cast<double>(compact);
+    state.counters["texts"] = static_cast<double>(2 * list.size());
+    state.counters["ns/segment"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * list.size()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WidenTexts)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
