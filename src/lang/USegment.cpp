@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -986,7 +987,10 @@ private:
 
 // Refinements of short words, remembered by their text: a word's refinement depends on its
 // characters alone (the recognisers read nothing outside their range), and the words of one
-// project repeat. One slot per hash value; a new word takes the slot over.
+// project repeat. Each word is kept once, packed into one block of units in the order met,
+// and found through a table of small slots; both grow with the words met, so that a place
+// that sees few words stays small. When the block or the table is full, everything is
+// forgotten and the cache starts again.
 class TRefinementCache {
 public:
     static constexpr std::int32_t kMaxLength = 24;
@@ -994,77 +998,134 @@ public:
     // Appends the remembered tokens of the word [start, start + text's length) to out.
     bool Find(std::u16string_view text, std::int32_t start, TKelWordList* list,
               TKelWordArray& out) const {
-        if (Entries.empty()) {
+        if (Slots.empty()) {
             return false;
         }
-        const TEntry& e = Entries[Slot(text)];
-        if (e.Length != text.size() || !std::equal(text.begin(), text.end(), e.Text)) {
-            return false;
+        const std::uint64_t hash = Hash(text);
+        const std::size_t mask = Slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const std::uint32_t slot = Slots[i];
+            if (slot == 0) {
+                return false;
+            }
+            if ((slot >> kOffsetBits) != Tag(hash)) {
+                continue;
+            }
+            const char16_t* entry = Units.data() + (slot & kOffsetMask) - 1;
+            if ((entry[0] & 0xFF) != text.size() ||
+                !std::equal(text.begin(), text.end(), entry + 1)) {
+                continue;
+            }
+            const std::size_t count = entry[0] >> 8;
+            const char16_t* piece = entry + 1 + text.size();
+            std::int32_t pos = start;
+            for (std::size_t p = 0; p < count; ++p, piece += 2) {
+                TKelWord& token = out.emplace_back();
+                token.List = list;
+                token.Start = pos;
+                token.Length = piece[0] & 0xFF;
+                token.Kind = static_cast<TKelWordKind>(piece[0] >> 8);
+                token.Flags = piece[1];
+                pos += token.Length;
+            }
+            return true;
         }
-        std::int32_t pos = start;
-        for (std::uint8_t i = 0; i < e.Count; ++i) {
-            TKelWord& token = out.emplace_back();
-            token.List = list;
-            token.Start = pos;
-            token.Length = e.Pieces[i].Length;
-            token.Kind = e.Pieces[i].Kind;
-            token.Flags = e.Pieces[i].Flags;
-            pos += token.Length;
-        }
-        return true;
     }
-    // Remembers the tokens of out from index from on, the refinement of the word at start.
-    // They tile the word; one of more than a few pieces is not remembered.
+    // Remembers the tokens of out from index from on, the refinement of the word at start,
+    // which Find does not know. They tile the word; one of more than a few pieces is not
+    // remembered.
     void Store(std::u16string_view text, std::int32_t start, const TKelWordArray& out,
                std::size_t from) {
         const std::size_t count = out.size() - from;
-        if (count > kMaxPieces) {
+        if (count > kMaxPieces || text.empty() || text.size() > kMaxLength) {
             return;
         }
-        if (Entries.empty()) {
-            Entries.resize(kSlots);
-        }
-        TEntry& e = Entries[Slot(text)];
-        e.Length = 0;
         std::int32_t pos = start;
-        for (std::size_t i = 0; i < count; ++i) {
-            const TKelWord& token = out[from + i];
-            if (token.Start != pos) {
+        for (std::size_t i = from; i < out.size(); ++i) {
+            if (out[i].Start != pos) {
                 return;
             }
-            e.Pieces[i] = {static_cast<std::uint8_t>(token.Length), token.Kind, token.Flags};
-            pos += token.Length;
+            pos += out[i].Length;
         }
-        std::copy(text.begin(), text.end(), e.Text);
-        e.Count = static_cast<std::uint8_t>(count);
-        e.Length = static_cast<std::uint8_t>(text.size());
+        const std::size_t size = 1 + text.size() + 2 * count;
+        if (Units.size() + size > kMaxUnits || Count >= kMaxWords) {
+            Forget();
+        }
+        if (2 * (Count + 1) > Slots.size()) {
+            Grow();
+        }
+        if (Units.size() + size > Units.capacity()) {
+            // Grown by hand, so that the block never holds more than its limit.
+            Units.reserve(std::min(kMaxUnits, std::max<std::size_t>(2 * Units.capacity(), 4096)));
+        }
+        const std::size_t offset = Units.size();
+        Units.push_back(static_cast<char16_t>(text.size() | count << 8));
+        Units.insert(Units.end(), text.begin(), text.end());
+        for (std::size_t i = from; i < out.size(); ++i) {
+            Units.push_back(static_cast<char16_t>(out[i].Length | out[i].Kind << 8));
+            Units.push_back(static_cast<char16_t>(out[i].Flags));
+        }
+        Place(Hash(text), static_cast<std::uint32_t>(offset + 1));
+        ++Count;
     }
 
 private:
-    // About 1.3 MB.
-    static constexpr std::size_t kSlots = 16384;
     static constexpr std::size_t kMaxPieces = 7;
-    struct TPiece {
-        std::uint8_t Length;
-        TKelWordKind Kind;
-        std::uint16_t Flags;
-    };
-    struct TEntry {
-        char16_t Text[kMaxLength] = {};
-        std::uint8_t Length = 0; // 0: empty
-        std::uint8_t Count = 0;
-        TPiece Pieces[kMaxPieces] = {};
-    };
-    static std::size_t Slot(std::u16string_view text) {
-        // FNV-1a over the units: short words, hashed inline.
-        std::uint64_t h = 0xCBF29CE484222325u;
-        for (const char16_t c : text) {
-            h = (h ^ c) * 0x100000001B3u;
+    // Slots hold an offset into the units (plus one; 0 is a free slot) below a tag of the
+    // word's hash, which spares reading the units of most other words.
+    static constexpr int kOffsetBits = 20;
+    static constexpr std::uint32_t kOffsetMask = (1u << kOffsetBits) - 1;
+    static constexpr std::size_t kMaxUnits = std::size_t{1} << 19;
+    static constexpr std::size_t kMaxWords = 32768;
+    static constexpr std::size_t kFirstSlots = 1024;
+
+    static std::uint64_t Hash(std::u16string_view text) {
+        // Four units at a time: short words, hashed inline.
+        std::uint64_t h = text.size() * 0x9E3779B97F4A7C15u;
+        std::size_t i = 0;
+        for (; i + 4 <= text.size(); i += 4) {
+            std::uint64_t v;
+            std::memcpy(&v, text.data() + i, sizeof v);
+            h = (h ^ v) * 0xFF51AFD7ED558CCDu;
+            h ^= h >> 32;
         }
-        return static_cast<std::size_t>(h ^ (h >> 32)) % kSlots;
+        std::uint64_t v = 0;
+        std::memcpy(&v, text.data() + i, (text.size() - i) * sizeof(char16_t));
+        h = (h ^ v) * 0xC4CEB9FE1A85EC53u;
+        return h ^ (h >> 29);
+    }
+    static std::uint32_t Tag(std::uint64_t hash) {
+        return static_cast<std::uint32_t>(hash >> (64 - (32 - kOffsetBits)));
+    }
+    void Place(std::uint64_t hash, std::uint32_t offset) {
+        const std::size_t mask = Slots.size() - 1;
+        std::size_t i = hash & mask;
+        while (Slots[i] != 0) {
+            i = (i + 1) & mask;
+        }
+        Slots[i] = Tag(hash) << kOffsetBits | offset;
+    }
+    // Twice the slots (at most half of them taken keeps the probes short), the words placed
+    // again.
+    void Grow() {
+        const std::vector<std::uint32_t> old = std::move(Slots);
+        Slots.assign(old.empty() ? kFirstSlots : 2 * old.size(), 0);
+        for (const std::uint32_t slot : old) {
+            if (slot != 0) {
+                const char16_t* entry = Units.data() + (slot & kOffsetMask) - 1;
+                Place(Hash(std::u16string_view(entry + 1, entry[0] & 0xFF)), slot & kOffsetMask);
+            }
+        }
+    }
+    void Forget() {
+        Units.clear();
+        std::fill(Slots.begin(), Slots.end(), 0);
+        Count = 0;
     }
 
-    std::vector<TEntry> Entries;
+    std::vector<char16_t> Units;
+    std::vector<std::uint32_t> Slots;
+    std::size_t Count = 0;
 };
 
 // The refinement of one appended word. It does exactly what the passes do when they walk

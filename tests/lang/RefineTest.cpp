@@ -42,6 +42,36 @@ TEST(Refine, BookkeepingMatchesTheWrittenPasses) {
     }
 }
 
+TEST(Refine, WordsMetAgainAmongManyOthersAreRefinedAsBefore) {
+    // More distinct refinable words than the shared word cache keeps before it starts again:
+    // each word is met twice in one text, and every text is tokenised again after all the
+    // others, so that words are found after the cache has grown and after it has started again.
+    const std::u16string shapes[] = {u"#,",  u"(#)", u"#-#", u"#.#", u"\u201E#\u201C",
+                                     u"#1:", u"&#;", u"#_#?"};
+    auto word = [&](int i) {
+        std::u16string stem;
+        for (int n = i; n > 0 || stem.empty(); n /= 26) {
+            stem += static_cast<char16_t>(u'a' + n % 26);
+        }
+        std::u16string w;
+        for (const char16_t c : shapes[i % std::size(shapes)]) {
+            w += c == u'#' ? stem : std::u16string(1, c);
+        }
+        return w;
+    };
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < 40000; ++i) {
+        texts.push_back(word(i) + u" " + word(i) + u" " + word(i / 3));
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (const std::u16string& text : texts) {
+            const TKelWordList fast(text, woReplaceEscapes);
+            const LangTest::TLiteralWordList literal(text, woReplaceEscapes);
+            ASSERT_EQ(LangTest::Difference(fast, literal), "") << LangTest::Describe(literal);
+        }
+    }
+}
+
 TEST(Refine, BulkScanMatchesTheScanOneByOne) {
     // Mostly ASCII letters, so that runs of them meet every other kind of unit at every place
     // of an eight-unit block, and at the end of the text.
