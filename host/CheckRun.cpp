@@ -174,10 +174,29 @@ TSegmentTable BuildSegmentTable(const std::vector<TBilingualFile>& files) {
     return table;
 }
 
-TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
-                      const TSegmentTable& table, const TCheckTextOptions& checkText) {
+TCheckRun::TCheckRun() {
+    Platform::SetEnvironmentVariable(ReviewResultVariable, "");
+}
+
+void TCheckRun::Begin(const TPluginModule& module, std::int32_t functionIndex) {
+    Module = &module;
+    FunctionIndex = functionIndex;
+    TStopwatch watch(InPlugin);
+    module.ProcessBegin(functionIndex, 0);
+}
+
+void TCheckRun::Abandon() {
+    if (Module) {
+        Module->ProcessEnd(FunctionIndex);
+        Module = nullptr;
+    }
+}
+
+TCheckResult TCheckRun::Run(const TSegmentTable& table, const TCheckTextOptions& checkText) {
+    const TPluginModule& module = *Module;
+    const std::int32_t functionIndex = FunctionIndex;
+    TClock::duration& inPlugin = InPlugin;
     TCheckResult result;
-    TClock::duration inPlugin{};
     std::unordered_map<std::u16string, std::size_t> wordIndex;
 
     std::size_t lastWord = 0;
@@ -201,12 +220,6 @@ TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
         ++result.InstanceCount;
     };
 
-    // Cleared first, so that only this run's answer is read.
-    Platform::SetEnvironmentVariable(ReviewResultVariable, "");
-    {
-        TStopwatch watch(inPlugin);
-        module.ProcessBegin(functionIndex, 0);
-    }
     // The texts are made UTF-16 only to be sent, which the module copies: a piece of rows at a
     // time, prepared side by side while the piece before is sent, each part of a piece into
     // one buffer of its own that serves piece after piece, so that what stays is the size of a
@@ -262,13 +275,16 @@ TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
             prepare(first + piece);
         }
         const TPart* from = &parts[(first / piece) % 2 * partsPerPiece];
-        for (std::size_t i = 0; i < std::min(piece, table.size() - first); ++i) {
-            const TPart& sent = from[i / part];
-            const std::size_t at = 2 * (i % part);
+        {
+            // Timed piece by piece: a clock read per call would cost as much as the call.
             TStopwatch watch(inPlugin);
-            module.ProcessSegment(
-                functionIndex, nullptr, nullptr, sent.Sent.data() + sent.Starts[at],
-                sent.Sent.data() + sent.Starts[at + 1], static_cast<std::int32_t>(first + i));
+            for (std::size_t i = 0; i < std::min(piece, table.size() - first); ++i) {
+                const TPart& sent = from[i / part];
+                const std::size_t at = 2 * (i % part);
+                module.ProcessSegment(
+                    functionIndex, nullptr, nullptr, sent.Sent.data() + sent.Starts[at],
+                    sent.Sent.data() + sent.Starts[at + 1], static_cast<std::int32_t>(first + i));
+            }
         }
         if (next) {
             workers.Finish();
@@ -300,6 +316,7 @@ TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
         TStopwatch watch(inPlugin);
         module.ProcessEnd(functionIndex);
     }
+    Module = nullptr;
     result.PluginSeconds = std::chrono::duration<double>(inPlugin).count();
     if (const char* told = std::getenv(ReviewResultVariable)) {
         result.ReviewResult = told;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,10 +57,27 @@ struct TCheckResult {
 // The variable through which the plug-in tells its review's end to a host in its process.
 inline constexpr const char* ReviewResultVariable = "LINTOR_REVIEW_RESULT";
 
-// Runs ProcessBegin, ProcessSegment for every row (its texts prepared for the check with the
-// options), GetFirstResult, GetNextResult until null and ProcessEnd with the given function
-// index.
-TCheckResult RunCheck(const TPluginModule& module, std::int32_t functionIndex,
-                      const TSegmentTable& table, const TCheckTextOptions& checkText);
+// One check run in the protocol's order. It may begin before the segments are read, so that
+// the module opens its dictionary while the host still reads its files.
+class TCheckRun {
+public:
+    // Only this run's answer on the review is to be read: the variable is cleared now, before
+    // any thread that could read the environment is started.
+    TCheckRun();
+    // ProcessBegin.
+    void Begin(const TPluginModule& module, std::int32_t functionIndex);
+    bool Begun() const { return Module != nullptr; }
+    // ProcessEnd for a run begun whose segments never came, so that the module frees what it
+    // holds and stores nothing.
+    void Abandon();
+    // The rest of a run begun: ProcessSegment for every row (its texts prepared for the check
+    // with the options), GetFirstResult, GetNextResult until null and ProcessEnd.
+    TCheckResult Run(const TSegmentTable& table, const TCheckTextOptions& checkText);
+
+private:
+    const TPluginModule* Module = nullptr;
+    std::int32_t FunctionIndex = 0;
+    std::chrono::steady_clock::duration InPlugin{};
+};
 
 } // namespace Lintor::Host

@@ -13,6 +13,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -516,19 +518,24 @@ public:
         : Parsed(parsed), Console(console), Started(started) {}
 
     int Run() {
-        if (!CheckRequest() || !ReadInputs() || !CheckReportPath()) {
+        if (!CheckRequest()) {
             return 2;
         }
         try {
-            const TPluginModule& module = Held.Module.emplace(Parsed.Plugin);
-            if (!CheckModule(module) || !PrepareSettings()) {
+            if (!ReadWhileBeginning()) {
                 return 2;
+            }
+            const TPluginModule& module = *Held.Module;
+            if (!Held.Run.Begun()) {
+                if (!SwitchModeIfNeeded()) {
+                    return 2;
+                }
+                Held.Run.Begin(module, FunctionIndex);
             }
             const auto& table = Held.Table = BuildSegmentTable(Files);
             Summary.Segments = table.size();
             auto checkStarted = std::chrono::steady_clock::now();
-            TCheckResult& result = Held.Result =
-                RunCheck(module, FunctionIndex, table, Parsed.CheckText);
+            TCheckResult& result = Held.Result = Held.Run.Run(table, Parsed.CheckText);
             double checkSeconds = SecondsSince(checkStarted);
             if (!TakeResult(module, result)) {
                 return 2;
@@ -586,30 +593,64 @@ private:
         return true;
     }
 
-    // Every file is read before the plug-in is loaded, so that all mistakes show at once; one
-    // that cannot be read is named and the others are checked all the same.
-    bool ReadInputs() {
+    // Every file is read before the check, so that all mistakes show at once; one that cannot
+    // be read is named and the others are checked all the same. The files are read on other
+    // threads while this one loads the module, asks its declaration and, in a batch run, begins
+    // the check, so that the module opens its dictionary meanwhile. What that tells is held
+    // back and told after the files' own mistakes, as when one step followed the other, and
+    // only when the files could be read; a run begun for files that could not be read is
+    // ended at once. Returns false when the module or the settings stop the check.
+    bool ReadWhileBeginning() {
         TInputList inputs = ExpandInputs(Parsed.Files, Parsed.Includes);
         for (const auto& error : inputs.Errors) {
             Console.Err << "lintor: " << error << "\n";
         }
         Summary.Failed = inputs.Errors.size();
-        // Read side by side; named in the order of the files.
         std::vector<std::optional<TBilingualFile>> read(inputs.Files.size());
         std::vector<std::string> readErrors(inputs.Files.size());
         std::vector<std::exception_ptr> fatal(inputs.Files.size());
-        ForEachFile(inputs.Files.size(), FileThreads, [&](std::size_t i) {
+        auto readAll = [&] {
+            ForEachFile(inputs.Files.size(), FileThreads, [&](std::size_t i) {
+                try {
+                    read[i] = ReadInputFile(inputs.Files[i], Console.In, Parsed.MaxSize);
+                } catch (const TReadError& error) {
+                    readErrors[i] = error.what();
+                } catch (...) {
+                    fatal[i] = std::current_exception(); // ends the check where it came
+                }
+            });
+        };
+        std::ostringstream told;
+        bool ready = false;
+        {
+            std::jthread reading;
             try {
-                read[i] = ReadInputFile(inputs.Files[i], Console.In, Parsed.MaxSize);
-            } catch (const TReadError& error) {
-                readErrors[i] = error.what();
-            } catch (...) {
-                fatal[i] = std::current_exception(); // ends the check where it came
+                reading = std::jthread(readAll);
+            } catch (const std::system_error&) {
+                readAll(); // no thread: one step after the other
             }
-        });
-        Files.reserve(inputs.Files.size());
+            try {
+                ready = PrepareModule(told);
+            } catch (const TPluginError& error) {
+                told << "lintor: " << error.what() << "\n";
+            }
+        }
+        if (!TakeInputs(read, readErrors, fatal)) {
+            Held.Run.Abandon();
+            return false;
+        }
+        Console.Err << told.str();
+        return ready;
+    }
+
+    // The files read, named in the order of the files, then the word files.
+    bool TakeInputs(std::vector<std::optional<TBilingualFile>>& read,
+                    const std::vector<std::string>& readErrors,
+                    const std::vector<std::exception_ptr>& fatal) {
+        Files.reserve(read.size());
         for (std::size_t i = 0; i < read.size(); ++i) {
             if (fatal[i]) {
+                Held.Run.Abandon();
                 std::rethrow_exception(fatal[i]);
             }
             if (read[i]) {
@@ -637,6 +678,23 @@ private:
         return true;
     }
 
+    // The report's place, the module and the stored settings, telling what is wrong into err;
+    // begins the run when nothing is left to do before it.
+    bool PrepareModule(std::ostream& err) {
+        if (!CheckReportPath(err)) {
+            return false;
+        }
+        const TPluginModule& module = Held.Module.emplace(Parsed.Plugin);
+        if (!CheckModule(module, err) || !ReadSettings(err)) {
+            return false;
+        }
+        // Only a batch run begins this early: it shows no window, and its settings are final.
+        if (Windowless && !SwitchMode) {
+            Held.Run.Begin(module, FunctionIndex);
+        }
+        return true;
+    }
+
     void PrepareSegments() {
         for (auto& file : Files) {
             if (Parsed.SkipFuzzy) {
@@ -659,7 +717,7 @@ private:
 
     // A report file that cannot be written is found out now, not after a long check; an
     // earlier report stays until the new one is there.
-    bool CheckReportPath() {
+    bool CheckReportPath(std::ostream& err) {
         if (Parsed.Output.empty()) {
             return true;
         }
@@ -667,17 +725,16 @@ private:
         auto folder = std::filesystem::absolute(Parsed.Output, error).parent_path();
         if (error || !std::filesystem::is_directory(folder) ||
             std::filesystem::is_directory(Parsed.Output)) {
-            Console.Err << "lintor: " << Parsed.Output << ": cannot write the report there\n";
+            err << "lintor: " << Parsed.Output << ": cannot write the report there\n";
             return false;
         }
         return true;
     }
 
-    bool CheckModule(const TPluginModule& module) {
+    bool CheckModule(const TPluginModule& module, std::ostream& err) {
         auto functions = module.Functions();
         if (functions.empty()) {
-            Console.Err << "lintor: " << module.Path()
-                        << ": the plug-in declares no check function\n";
+            err << "lintor: " << module.Path() << ": the plug-in declares no check function\n";
             return false;
         }
         FunctionIndex = functions.front().Index;
@@ -686,29 +743,30 @@ private:
         // engine would take every word for unknown, or wait forever on a FIFO.
         if (auto installation = InspectInstallation(ModuleFolder, TInspection::Engine);
             !installation.Problem.empty()) {
-            Console.Err << "lintor: " << installation.Problem << "\n";
+            err << "lintor: " << installation.Problem << "\n";
             return false;
         }
         return true;
     }
 
-    // A batch run needs the stored settings, and a working mode that can report something.
-    bool PrepareSettings() {
+    // A batch run needs the stored settings, and a working mode that can report something;
+    // a mode that cannot is switched only once the files are read (SwitchModeIfNeeded).
+    bool ReadSettings(std::ostream& err) {
         Settings = ReadStoredSettings();
         if (!Windowless) {
             return true;
         }
         // Without its settings a batch run would check with defaults nobody chose.
         if (Settings.FileName.empty()) {
-            Console.Err << "lintor: no usable settings folder \"Lintor\" under "
-                        << Lintor::Platform::TempFolder()
-                        << " (it must be a folder of your own that no one else can write); a "
-                           "batch check needs its settings\n";
+            err << "lintor: no usable settings folder \"Lintor\" under "
+                << Lintor::Platform::TempFolder()
+                << " (it must be a folder of your own that no one else can write); a "
+                   "batch check needs its settings\n";
             return false;
         }
         if (!Settings.Unreadable.empty()) {
-            Console.Err << "lintor: " << Settings.Unreadable
-                        << ": cannot read the settings; a batch check needs them\n";
+            err << "lintor: " << Settings.Unreadable
+                << ": cannot read the settings; a batch check needs them\n";
             return false;
         }
         if (Settings.WorkingMode == Lintor::FalseAlarmsMode) {
@@ -716,6 +774,14 @@ private:
         }
         if (!Settings.Words.empty()) {
             Summary.OnlyRemembered = true;
+            return true;
+        }
+        SwitchMode = true;
+        return true;
+    }
+
+    bool SwitchModeIfNeeded() {
+        if (!SwitchMode) {
             return true;
         }
         // Nothing could ever be reported: a pipeline would take that for "clean".
@@ -870,8 +936,10 @@ private:
         std::optional<TPluginModule> Module;
         TSegmentTable Table;
         TCheckResult Result;
+        TCheckRun Run; // ended before the module goes
     } Held;
     bool Windowless = false;
+    bool SwitchMode = false; // misspellings mode without remembered misspellings, in a batch run
     std::vector<TBilingualFile> Files;
     TProjectWords ProjectWords;
     double ReadSeconds = 0;

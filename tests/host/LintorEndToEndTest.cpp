@@ -1269,6 +1269,50 @@ TEST_F(LintorProtocolTest, OneRunInTheProtocolsOrderWithRowIdsAcrossFiles) {
                               {"auto", "1", "check.tsv", "row-1", "2"}});
 }
 
+// The module is made ready while the files are read; when no file can be read, the module
+// sees no segment and no result, a run begun is ended, and only the files' mistakes are told,
+// each before anything about the module.
+TEST_F(LintorProtocolTest, FilesThatCannotBeReadStopTheRunBeforeAnySegment) {
+    FalseAlarmsMode();
+    std::ofstream(Folder / "unclosed.tsv") << "a\tb\nc\t\"d\ne\n";
+    const std::string good = "'" + Data("check.tsv") + "'";
+    struct TCase {
+        std::string Arguments;
+        std::vector<std::string> Messages; // the lines of standard error, in order
+    };
+    std::vector<TCase> cases = {
+        {"nowhere.tsv", {"lintor: nowhere.tsv: no such file"}},
+        {"unclosed.tsv nowhere.tsv",
+         {"lintor: unclosed.tsv:2: malformed TSV: quoted field without closing quote",
+          "lintor: nowhere.tsv: no such file"}},
+        {"--words nowhere.dic " + good, {"lintor: nowhere.dic: no such file"}},
+        {"--plugin /nonexistent/module.so nowhere.tsv", {"lintor: nowhere.tsv: no such file"}},
+        {"--output no/such/folder/report.txt nowhere.tsv", {"lintor: nowhere.tsv: no such file"}},
+    };
+    const std::vector<std::string> begunAndEnded = {"ProcessBegin 1 0", "ProcessEnd 1"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments);
+        fs::remove(Folder / "calls.txt");
+        auto run = Lintor("check --batch " + Fake() + " " + c.Arguments, Log());
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_TRUE(run.Out.empty()) << run.Out;
+        EXPECT_EQ(Lines(run.Err), c.Messages) << run.Err;
+        auto calls = fs::exists(Folder / "calls.txt") ? Calls() : std::vector<std::string>{};
+        EXPECT_TRUE(calls.empty() || calls == begunAndEnded) << ReadAll(Folder / "calls.txt");
+    }
+    // One file read: the module's and the report's mistakes follow the files' own.
+    for (const std::string& wrong : {std::string("--plugin /nonexistent/module.so"),
+                                     std::string("--output no/such/folder/report.txt")}) {
+        SCOPED_TRACE(wrong);
+        auto run = Lintor("check --batch " + Fake() + " " + wrong + " nowhere.tsv " + good);
+        EXPECT_EQ(run.Status, 2);
+        auto lines = Lines(run.Err);
+        ASSERT_EQ(lines.size(), 2u) << run.Err;
+        EXPECT_EQ(lines[0], "lintor: nowhere.tsv: no such file");
+        EXPECT_NE(lines[1].find(wrong.substr(wrong.find(' ') + 1)), std::string::npos) << run.Err;
+    }
+}
+
 TEST_F(LintorProtocolTest, UnconfirmedReviewIsNotReportedAsClean) {
     auto run = Lintor("check --batch " + Fake() + " '" + Data("check.tsv") + "'", Log());
     EXPECT_EQ(run.Status, 2);
