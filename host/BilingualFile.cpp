@@ -72,22 +72,29 @@ const std::vector<std::string>& TBilingualFile::Flags(const TBilingualSegment& s
     return FlagSets[segment.FlagSet];
 }
 
-TBilingualSegment& TBilingualFile::AddSegment(std::string_view unitId, int line,
-                                              std::string_view source, std::string_view target) {
+TBilingualSegment TBilingualFile::SegmentAt(const std::string& path, std::size_t at,
+                                            std::string_view unitId, int line,
+                                            std::string_view source, std::string_view target) {
     constexpr std::size_t largest = std::numeric_limits<std::uint32_t>::max();
     if (unitId.size() > largest || source.size() > largest || target.size() > largest) {
-        throw TReadError(Path, line, "a text of 4 GiB or more");
+        throw TReadError(path, line, "a text of 4 GiB or more");
     }
     constexpr std::uint64_t end = std::uint64_t(1) << TBilingualSegment::StartBits;
-    if (Texts.size() + unitId.size() + source.size() + target.size() > end) {
-        throw TReadError(Path, line, "texts of more than 1 TiB");
+    if (at + unitId.size() + source.size() + target.size() > end) {
+        throw TReadError(path, line, "texts of more than 1 TiB");
     }
     TBilingualSegment segment;
-    segment.Start = Texts.size() & (end - 1);
+    segment.Start = at & (end - 1);
     segment.IdSize = static_cast<std::uint32_t>(unitId.size());
     segment.SourceSize = static_cast<std::uint32_t>(source.size());
     segment.TargetSize = static_cast<std::uint32_t>(target.size());
     segment.Line = line;
+    return segment;
+}
+
+TBilingualSegment& TBilingualFile::AddSegment(std::string_view unitId, int line,
+                                              std::string_view source, std::string_view target) {
+    const TBilingualSegment segment = SegmentAt(Path, Texts.size(), unitId, line, source, target);
     Texts.append(unitId).append(source).append(target);
     return Segments.emplace_back(segment);
 }

@@ -60,6 +60,11 @@ struct TBilingualFile {
     // are a TReadError.
     TBilingualSegment& AddSegment(std::string_view unitId, int line, std::string_view source,
                                   std::string_view target);
+    // The segment of texts that a reader places one after the other from the offset on in Texts,
+    // with the same limits, named after the file of that path.
+    static TBilingualSegment SegmentAt(const std::string& path, std::size_t at,
+                                       std::string_view unitId, int line, std::string_view source,
+                                       std::string_view target);
     // Gives the segment the flags, as a set kept once for the segments near it that share it;
     // more than MaxFlagSets are a TReadError.
     void SetFlags(TBilingualSegment& segment, const std::vector<std::string>& flags);

@@ -12,4 +12,8 @@ namespace Lintor::Host {
 
 TBilingualFile ReadTsvFile(const std::string& path, std::string_view text);
 
+// The same, read in parts of partBytes (0: as many as the file's size calls for) side by side
+// when it has room for two; the file is the same as read in one.
+TBilingualFile ReadTsvFile(const std::string& path, std::string_view text, std::size_t partBytes);
+
 } // namespace Lintor::Host

@@ -9,6 +9,7 @@
 #include "BilingualFile.h"
 #include "TestFolder.h"
 #include "TextInput.h"
+#include "TsvFormat.h"
 #include "platform/Charset.h"
 
 using namespace Lintor::Host;
@@ -250,6 +251,81 @@ TEST(FileReaderTest, TsvQuotedFields) {
         SCOPED_TRACE(c.Content);
         ExpectSegments(ParseBilingualFile("quoted.tsv", c.Content), c.Expected);
     }
+}
+
+// What a reading of a TSV file yields: its rows, or its mistake.
+struct TTsvOutcome {
+    std::vector<std::vector<std::string>> Rows; // id, line, source, target
+    std::size_t Skipped = 0;
+    std::string Error;
+    bool operator==(const TTsvOutcome&) const = default;
+};
+
+TTsvOutcome ReadTsvOutcome(const std::string& content, std::size_t partBytes) {
+    TTsvOutcome outcome;
+    try {
+        auto file = ReadTsvFile("a.tsv", content, partBytes);
+        for (const auto& segment : file.Segments) {
+            outcome.Rows.push_back({std::string(file.UnitId(segment)), std::to_string(segment.Line),
+                                    std::string(file.Source(segment)),
+                                    std::string(file.Target(segment))});
+        }
+        outcome.Skipped = file.Skipped;
+    } catch (const TReadError& error) {
+        outcome.Error = error.what();
+    }
+    return outcome;
+}
+
+// Read in parts side by side, a file is the one read in one: its rows, their lines, the rows
+// skipped and the first mistake in the file's order, wherever the parts begin (here at every
+// line start: a row is the last of one part, then the first of the next), also where a quoted
+// field runs over a part's start.
+TEST(FileReaderTest, TsvReadInPartsIsTheFileReadInOne) {
+    struct TCase {
+        std::string Content;
+        std::vector<std::vector<std::string>> Rows; // as read in one, when it holds no mistake
+        std::string Error;
+    };
+    std::vector<TCase> cases = {
+        {"id\tsource\ttarget\r\nk1\tHouse\tHaus\r\n\r\nk2\t\"two\nlines\"\t\"zwei\n\nZeilen\"\r\n"
+         "k3\tx\t \nk4\t\"a\"\"b\"\tDach\nk5\ty\t\"Baum\"\n",
+         {{"k1", "2", "House", "Haus"},
+          {"k2", "4", "two\nlines", "zwei\n\nZeilen"},
+          {"k4", "9", "a\"b", "Dach"},
+          {"k5", "10", "y", "Baum"}},
+         ""},
+        {"a\tb\nc\t\"d\ne\"\nf\tg",
+         {{"", "1", "a", "b"}, {"", "2", "c", "d\ne"}, {"", "4", "f", "g"}},
+         ""},
+        // Mistakes in several rows: the first is told.
+        {"a\tb\nc\td\ne\nf\tg\th\n\"i\tj\n",
+         {},
+         "a.tsv:3: expected 2 tab-separated columns as in the first row, found 1"},
+        {"a\tb\nc\t\"d\ne\"\tx\nf\tg\th\n",
+         {},
+         "a.tsv:2: expected 2 tab-separated columns as in the first row, found 3"},
+        {"a\tb\nc\td\nd\t\"open\ne\tf\ng\n",
+         {},
+         "a.tsv:3: malformed TSV: quoted field without closing quote"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Content);
+        const TTsvOutcome whole = ReadTsvOutcome(c.Content, c.Content.size());
+        EXPECT_EQ(whole.Rows, c.Rows);
+        EXPECT_EQ(whole.Error, c.Error);
+        for (std::size_t partBytes = 1; partBytes <= c.Content.size() / 2; ++partBytes) {
+            SCOPED_TRACE("parts of " + std::to_string(partBytes) + " bytes");
+            EXPECT_EQ(ReadTsvOutcome(c.Content, partBytes), whole);
+        }
+    }
+    // A file large enough to be read in parts as it stands.
+    std::string large = "id\tsource\ttarget\n";
+    for (int i = 0; large.size() < (std::size_t(3) << 20); ++i) {
+        large += "k" + std::to_string(i) + "\tThe house\t" +
+                 (i % 7 == 0 ? "\"Das\nHaus\"" : "Das Haus " + std::to_string(i)) + "\n";
+    }
+    EXPECT_EQ(ReadTsvOutcome(large, 0), ReadTsvOutcome(large, large.size()));
 }
 
 TEST(FileReaderTest, FormatFollowsContentBeforeExtension) {
