@@ -142,8 +142,11 @@ void PlaceRow(const std::string& path, const TRowFields& row, std::size_t column
     rows.Segments.push_back(
         TBilingualFile::SegmentAt(path, rows.Cursor, unitId, line, source, target));
     for (const std::string_view field : {unitId, source, target}) {
-        std::memcpy(texts + rows.Cursor, field.data(), field.size());
-        rows.Cursor += field.size();
+        // An empty view may have no address at all.
+        if (!field.empty()) {
+            std::memcpy(texts + rows.Cursor, field.data(), field.size());
+            rows.Cursor += field.size();
+        }
     }
 }
 
