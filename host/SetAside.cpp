@@ -152,11 +152,13 @@ TSetAsideCounts SetAside(TCheckResult& result, const TSegmentTable& table,
 
     // The rows in chunks side by side, each row's instances judged by its own source, which is
     // made again from the file's texts. The dictionary of the compounds is asked on one thread.
+    // The check's threads have ended by now.
     constexpr std::size_t chunk = 2048; // instances
+    constexpr std::size_t threads = 8;
     const std::size_t chunks = (places.size() + chunk - 1) / chunk;
     std::vector<char> droppedPlace(places.size(), 0);
     std::vector<TSetAsideCounts> chunkCounts(chunks);
-    ForEachFile(chunks, compounds ? 1 : FileThreads, [&](std::size_t c) {
+    ForEachFile(chunks, compounds ? 1 : threads, [&](std::size_t c) {
         // A row belongs to the chunk where its first instance falls.
         std::size_t i = c * chunk;
         while (i > 0 && i < places.size() && places[i - 1].Row == places[i].Row) {
