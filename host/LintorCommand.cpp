@@ -619,6 +619,7 @@ private:
                     fatal[i] = std::current_exception(); // ends the check where it came
                 }
             });
+            ReadSeconds = SecondsSince(Started);
         };
         std::ostringstream told;
         bool ready = false;
@@ -674,7 +675,6 @@ private:
             }
         }
         PrepareSegments();
-        ReadSeconds = SecondsSince(Started);
         return true;
     }
 
@@ -886,6 +886,7 @@ private:
         options.CheckText = Parsed.CheckText;
         options.Suggestions = Parsed.Suggest > 0;
         options.Format = Parsed.Format;
+        options.LeftToProcessEnd = Console.ProcessEndsAfter;
         options.Colour = Parsed.Output.empty() && Parsed.Format == TReportFormat::Text &&
                          Console.OutIsTerminal && !HasValue("NO_COLOR");
         if (Parsed.Format == TReportFormat::Xlsx) {

@@ -266,8 +266,22 @@ struct TWordView {
 class TReportContexts {
 public:
     TReportContexts(const TSegmentTable& table, TReportFormat format,
-                    const TCheckTextOptions& checkText)
-        : Table(table), Format(format), CheckText(checkText), Contexts(table.size()) {}
+                    const TCheckTextOptions& checkText, bool leftToProcessEnd = false)
+        : Table(table), Format(format), CheckText(checkText), Contexts(table.size()),
+          LeftToProcessEnd(leftToProcessEnd) {}
+    ~TReportContexts() {
+        if (!LeftToProcessEnd) {
+            return;
+        }
+        try {
+            static_cast<void>(
+                new std::vector<std::unique_ptr<TSegmentContext>>(std::move(Contexts)));
+        } catch (const std::bad_alloc&) {
+            // Freed after all.
+        }
+    }
+    TReportContexts(const TReportContexts&) = delete;
+    TReportContexts& operator=(const TReportContexts&) = delete;
 
     // Every row with an instance of the words, made side by side before the report is written
     // word by word; each row's own work, as Of would do it.
@@ -436,6 +450,7 @@ private:
     TReportFormat Format;
     const TCheckTextOptions& CheckText;
     std::vector<std::unique_ptr<TSegmentContext>> Contexts;
+    bool LeftToProcessEnd;
 };
 
 std::string Joined(const std::vector<std::u16string>& texts, const char* separator) {
@@ -455,13 +470,14 @@ std::string JsonArray(const std::vector<std::u16string>& texts) {
 }
 
 void WriteText(std::ostream& out, const TCheckResult& result, const TSegmentTable& table,
-               const TRunSummary& summary, bool colour, const TCheckTextOptions& checkText) {
+               const TRunSummary& summary, bool colour, const TCheckTextOptions& checkText,
+               bool leftToProcessEnd) {
     const char* bold = colour ? "\x1b[1m" : "";
     const char* plain = colour ? "\x1b[0m" : "";
     const char* dim = colour ? "\x1b[2m" : "";
     std::string_view open = colour ? "\x1b[1;31m" : "⟦";
     std::string_view close = colour ? "\x1b[0m" : "⟧";
-    TReportContexts contexts(table, TReportFormat::Text, checkText);
+    TReportContexts contexts(table, TReportFormat::Text, checkText, leftToProcessEnd);
     contexts.MakeAll(result.Words);
     for (const auto& word : result.Words) {
         auto view = contexts.ViewWord(word);
@@ -496,8 +512,9 @@ void WriteText(std::ostream& out, const TCheckResult& result, const TSegmentTabl
 }
 
 void WriteJson(std::ostream& out, const TCheckResult& result, const TSegmentTable& table,
-               const TRunSummary& summary, bool suggestions, const TCheckTextOptions& checkText) {
-    TReportContexts contexts(table, TReportFormat::Json, checkText);
+               const TRunSummary& summary, bool suggestions, const TCheckTextOptions& checkText,
+               bool leftToProcessEnd) {
+    TReportContexts contexts(table, TReportFormat::Json, checkText, leftToProcessEnd);
     contexts.MakeAll(result.Words);
     out << "{\n  \"words\": [";
     bool firstWord = true;
@@ -560,8 +577,8 @@ void WriteJson(std::ostream& out, const TCheckResult& result, const TSegmentTabl
 }
 
 void WriteCsv(std::ostream& out, const TCheckResult& result, const TSegmentTable& table,
-              bool suggestions, const TCheckTextOptions& checkText) {
-    TReportContexts contexts(table, TReportFormat::Csv, checkText);
+              bool suggestions, const TCheckTextOptions& checkText, bool leftToProcessEnd) {
+    TReportContexts contexts(table, TReportFormat::Csv, checkText, leftToProcessEnd);
     contexts.MakeAll(result.Words);
     out << "word,count,file,id,line,source,target" << (suggestions ? ",suggestions" : "") << "\r\n";
     for (const auto& word : result.Words) {
@@ -683,8 +700,9 @@ const char* HtmlScript = R"(<script>
 )";
 
 void WriteHtml(std::ostream& out, const TCheckResult& result, const TSegmentTable& table,
-               const TRunSummary& summary, bool suggestions, const TCheckTextOptions& checkText) {
-    TReportContexts contexts(table, TReportFormat::Html, checkText);
+               const TRunSummary& summary, bool suggestions, const TCheckTextOptions& checkText,
+               bool leftToProcessEnd) {
+    TReportContexts contexts(table, TReportFormat::Html, checkText, leftToProcessEnd);
     contexts.MakeAll(result.Words);
     out << HtmlHead;
     out << "<p class=\"summary\">" << HtmlText(SummaryLine(result, summary)) << "</p>\n";
@@ -769,16 +787,20 @@ void WriteReport(std::ostream& out, const TCheckResult& result, const TSegmentTa
                  const TRunSummary& summary, const TReportOptions& options) {
     switch (options.Format) {
     case TReportFormat::Text:
-        WriteText(out, result, table, summary, options.Colour, options.CheckText);
+        WriteText(out, result, table, summary, options.Colour, options.CheckText,
+                  options.LeftToProcessEnd);
         break;
     case TReportFormat::Json:
-        WriteJson(out, result, table, summary, options.Suggestions, options.CheckText);
+        WriteJson(out, result, table, summary, options.Suggestions, options.CheckText,
+                  options.LeftToProcessEnd);
         break;
     case TReportFormat::Csv:
-        WriteCsv(out, result, table, options.Suggestions, options.CheckText);
+        WriteCsv(out, result, table, options.Suggestions, options.CheckText,
+                 options.LeftToProcessEnd);
         break;
     case TReportFormat::Html:
-        WriteHtml(out, result, table, summary, options.Suggestions, options.CheckText);
+        WriteHtml(out, result, table, summary, options.Suggestions, options.CheckText,
+                  options.LeftToProcessEnd);
         break;
     case TReportFormat::Xlsx:
         break; // a workbook is a file of its own: WriteXlsxReport
@@ -812,7 +834,8 @@ std::string WriteXlsxReport(const std::string& path, const TCheckResult& result,
         ok = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column), headers[column],
                                     bold) == LXW_NO_ERROR;
     }
-    TReportContexts contexts(table, TReportFormat::Xlsx, options.CheckText);
+    TReportContexts contexts(table, TReportFormat::Xlsx, options.CheckText,
+                             options.LeftToProcessEnd);
     contexts.MakeAll(result.Words);
     lxw_row_t row = 0;
     for (const auto& word : result.Words) {
