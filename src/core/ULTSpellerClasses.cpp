@@ -9,6 +9,7 @@
 #include "platform/CharClasses.h"
 #include "platform/Charset.h"
 #include "platform/Locale.h"
+#include "platform/System.h"
 
 namespace Lintor {
 namespace {
@@ -214,11 +215,8 @@ const TSegmentData& TSegmentList::Add(const char* sourceA, const char* targetA,
 
 const TSegmentData& TSegmentList::Add(std::int32_t segmentId, std::u16string_view source,
                                       std::u16string_view target) {
-    if (Segments.size() <= Count >> SegmentBlockShift) {
-        std::unique_ptr<TSegmentData[], TSegmentBlockFree> block(
-            static_cast<TSegmentData*>(::operator new(SegmentBlockSize * sizeof(TSegmentData))));
-        Segments.push_back(std::move(block));
-    }
+    if (Segments.size() <= Count >> SegmentBlockShift)
+        Segments.emplace_back(SegmentBlockSize * sizeof(TSegmentData));
     TSegmentData::TTexts texts{0, nullptr};
     if (!source.empty() || !target.empty()) {
         texts.first = TSegmentData::TLayout::FlagsFor(source, target);
@@ -227,7 +225,7 @@ const TSegmentData& TSegmentList::Add(std::int32_t segmentId, std::u16string_vie
         layout.Write(bytes, texts.first, source, target);
         texts.second = bytes;
     }
-    TSegmentData* segment = new (Segments.back().get() + (Count & (SegmentBlockSize - 1)))
+    TSegmentData* segment = new (Segments.back().Segments() + (Count & (SegmentBlockSize - 1)))
         TSegmentData(segmentId, texts);
     ++Count;
     return *segment;
@@ -235,14 +233,11 @@ const TSegmentData& TSegmentList::Add(std::int32_t segmentId, std::u16string_vie
 
 unsigned char* TSegmentList::Reserve(std::size_t bytes, std::size_t alignment) {
     if (bytes > TextBlockBytes)
-        return TextBlocks.emplace_back(std::make_unique_for_overwrite<unsigned char[]>(bytes))
-            .get();
+        return TextBlocks.emplace_back(bytes).Bytes();
     std::size_t skip =
         (alignment - reinterpret_cast<std::uintptr_t>(FreeText) % alignment) % alignment;
     if (FreeBytes < skip || FreeBytes - skip < bytes) {
-        FreeText =
-            TextBlocks.emplace_back(std::make_unique_for_overwrite<unsigned char[]>(TextBlockBytes))
-                .get();
+        FreeText = TextBlocks.emplace_back(TextBlockBytes).Bytes();
         FreeBytes = TextBlockBytes;
         skip = 0;
     }
@@ -252,8 +247,11 @@ unsigned char* TSegmentList::Reserve(std::size_t bytes, std::size_t alignment) {
     return kept;
 }
 
-void TSegmentList::TSegmentBlockFree::operator()(TSegmentData* block) const {
-    ::operator delete(block);
+TSegmentList::TPages::TPages(std::size_t bytes)
+    : Data(Platform::AllocatePages(bytes)), Size(bytes) {}
+
+TSegmentList::TPages::~TPages() {
+    Platform::FreePages(Data, Size);
 }
 
 void TSegmentList::clear() {

@@ -97,7 +97,9 @@ private:
 // A segment stays where it is until the list is cleared, and so do its texts: words keep
 // pointers to segments and views into their texts. Texts are copied into large blocks and
 // segments made in blocks of their own, so a run of a million segments costs a few hundred
-// allocations instead of two million.
+// allocations instead of two million. The blocks are pages of the list's own, which a cleared
+// list hands back to the system at once: freed into the heap, most of them stayed resident
+// while the host went on to its report.
 class TSegmentList {
 public:
     // Bytes of a text block; a segment whose texts take more gets a block of its own.
@@ -154,7 +156,7 @@ public:
     std::size_t size() const { return Count; }
     bool empty() const { return Count == 0; }
     const TSegmentData& operator[](std::size_t index) const {
-        return Segments[index >> SegmentBlockShift][index & (SegmentBlockSize - 1)];
+        return Segments[index >> SegmentBlockShift].Segments()[index & (SegmentBlockSize - 1)];
     }
     TIterator begin() const { return {this, 0}; }
     TIterator end() const { return {this, Count}; }
@@ -162,17 +164,29 @@ public:
     void clear();
 
 private:
-    // Frees the storage of SegmentBlockSize segments, which are constructed one by one as they
-    // arrive and destroyed by clear.
-    struct TSegmentBlockFree {
-        void operator()(TSegmentData* block) const;
+    // A block of pages, freed with it. A segment block's segments are constructed one by one
+    // as they arrive and destroyed by clear.
+    class TPages {
+    public:
+        explicit TPages(std::size_t bytes);
+        TPages(TPages&& other) noexcept
+            : Data(std::exchange(other.Data, nullptr)), Size(other.Size) {}
+        TPages& operator=(TPages&&) = delete;
+        ~TPages();
+
+        unsigned char* Bytes() const { return static_cast<unsigned char*>(Data); }
+        TSegmentData* Segments() const { return static_cast<TSegmentData*>(Data); }
+
+    private:
+        void* Data;
+        std::size_t Size;
     };
 
     // Room for bytes bytes of texts, aligned to alignment.
     unsigned char* Reserve(std::size_t bytes, std::size_t alignment);
 
-    std::vector<std::unique_ptr<TSegmentData[], TSegmentBlockFree>> Segments;
-    std::vector<std::unique_ptr<unsigned char[]>> TextBlocks;
+    std::vector<TPages> Segments;
+    std::vector<TPages> TextBlocks;
     unsigned char* FreeText = nullptr; // the unused rest of the last shared text block
     std::size_t FreeBytes = 0;
     std::size_t Count = 0;

@@ -6,7 +6,10 @@
 #include <thread>
 #include <vector>
 
+#include <new>
+
 #include <pwd.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "platform/Charset.h"
@@ -41,6 +44,19 @@ int CurrentYear() {
     if (!localtime_r(&now, &local))
         return 1970;
     return local.tm_year + 1900;
+}
+
+void* AllocatePages(std::size_t bytes) {
+    void* pages = mmap(nullptr, bytes ? bytes : 1, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
+        throw std::bad_alloc();
+    return pages;
+}
+
+void FreePages(void* pages, std::size_t bytes) noexcept {
+    if (pages)
+        munmap(pages, bytes ? bytes : 1);
 }
 
 } // namespace Lintor::Platform

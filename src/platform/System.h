@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
-// Small system services: the user name, the millisecond clock and the calendar year.
+// Small system services: the user name, the millisecond clock, the calendar year and memory
+// pages.
 namespace Lintor::Platform {
 
 // The process's user name (the password database, else $USER), empty when unknown.
@@ -15,5 +17,11 @@ void SleepMilliseconds(unsigned milliseconds);
 
 // The year of the local calendar today.
 int CurrentYear();
+
+// Memory in whole pages straight from the system, beside the heap: it goes back to the system
+// the moment it is freed, whatever the heap would keep. Zero-filled; a page takes memory only
+// once written. Throws std::bad_alloc when there is none.
+void* AllocatePages(std::size_t bytes);
+void FreePages(void* pages, std::size_t bytes) noexcept;
 
 } // namespace Lintor::Platform

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -208,6 +210,32 @@ TEST(SystemTest, TickAdvancesAndUserIsKnown) {
     SleepMilliseconds(20);
     EXPECT_GE(static_cast<std::uint32_t>(TickCount() - start), 15u);
     EXPECT_FALSE(UserName().empty());
+}
+
+// Resident memory of the process, in KiB.
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+TEST(SystemTest, PagesComeZeroFilledAndGoBackToTheSystemWhenFreed) {
+    constexpr std::size_t bytes = std::size_t{64} << 20;
+    auto* pages = static_cast<unsigned char*>(AllocatePages(bytes));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages[0], 0);
+    EXPECT_EQ(pages[bytes - 1], 0);
+    std::memset(pages, 0x5A, bytes);
+    const long written = ResidentKiB();
+    FreePages(pages, bytes);
+    EXPECT_LT(ResidentKiB(), written - 60 * 1024) << "64 MiB written, then freed";
+
+    void* one = AllocatePages(1); // a whole page, all the same
+    static_cast<unsigned char*>(one)[0] = 1;
+    FreePages(one, 1);
+    FreePages(nullptr, 0);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/System.h"
 
+#include <new>
+
 #include "WindowsApi.h"
 
 namespace Lintor::Platform {
@@ -27,6 +29,19 @@ int CurrentYear() {
     SYSTEMTIME now{};
     GetLocalTime(&now);
     return now.wYear;
+}
+
+void* AllocatePages(std::size_t bytes) {
+    void* pages =
+        VirtualAlloc(nullptr, bytes ? bytes : 1, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (!pages)
+        throw std::bad_alloc();
+    return pages;
+}
+
+void FreePages(void* pages, std::size_t /*bytes*/) noexcept {
+    if (pages)
+        VirtualFree(pages, 0, MEM_RELEASE);
 }
 
 } // namespace Lintor::Platform
