@@ -117,8 +117,11 @@ std::int32_t SplitFinalPunctuation(TKelWordList& list, std::u16string_view text)
 std::int32_t MarkPunctuationAndSymbols(TKelWordList& list, std::u16string_view text,
                                        std::int32_t from) {
     std::int32_t fullStop = -1;
-    for (std::int32_t i = from; i < list.Count(); ++i) {
-        TKelWord& w = list.Words[static_cast<std::size_t>(i)];
+    // Classify changes no token but the one it is given.
+    TKelWord* const words = list.Words.data();
+    const std::int32_t count = list.Count();
+    for (std::int32_t i = from; i < count; ++i) {
+        TKelWord& w = words[i];
         if (w.Kind == wkWord) {
             if (w.Flags == wfPunctuation) {
                 w.Kind = wkPunctuation;
@@ -128,7 +131,7 @@ std::int32_t MarkPunctuationAndSymbols(TKelWordList& list, std::u16string_view t
                 list.Classify(w, text);
             }
         }
-        if (w.Kind == wkPunctuation && fullStop < 0 && IsFullStop(w, text)) {
+        if (fullStop < 0 && w.Kind == wkPunctuation && IsFullStop(w, text)) {
             fullStop = i;
         }
     }
@@ -1089,8 +1092,15 @@ private:
             h = (h ^ v) * 0xFF51AFD7ED558CCDu;
             h ^= h >> 32;
         }
+        // The last four units, read again where they overlap the ones read.
         std::uint64_t v = 0;
-        std::memcpy(&v, text.data() + i, (text.size() - i) * sizeof(char16_t));
+        if (text.size() >= 4) {
+            std::memcpy(&v, text.data() + text.size() - 4, sizeof v);
+        } else {
+            for (const char16_t c : text) {
+                v = v << 16 | c;
+            }
+        }
         h = (h ^ v) * 0xC4CEB9FE1A85EC53u;
         return h ^ (h >> 29);
     }
@@ -1373,7 +1383,11 @@ public:
 
     // The place taken, or null when every place is busy.
     T* Take() {
-        thread_local std::size_t preferred = NextPreferred.fetch_add(1) % kPlaces;
+        // Constant-initialised, so that reading it needs no check of its own.
+        thread_local std::size_t preferred = kPlaces;
+        if (preferred == kPlaces) {
+            preferred = NextPreferred.fetch_add(1) % kPlaces;
+        }
         for (std::size_t i = 0; i < kPlaces; ++i) {
             const std::size_t place = (preferred + i) % kPlaces;
             if (!Places[place].Busy.test_and_set(std::memory_order_acquire)) {
@@ -1415,6 +1429,10 @@ struct TSharedRefinement {
 
 namespace {
 
+// Constant-initialised, as are the spare buffers' places below: reaching them needs no check
+// of a guard.
+constinit TSharedPlaces<TSharedRefinement> SharedRefinementPlaces;
+
 // A shared refinement for the life of the lock, if one was free.
 class TSharedLock {
 public:
@@ -1432,10 +1450,7 @@ public:
     }
 
 private:
-    static TSharedPlaces<TSharedRefinement>& Places() {
-        static TSharedPlaces<TSharedRefinement> places;
-        return places;
-    }
+    static TSharedPlaces<TSharedRefinement>& Places() { return SharedRefinementPlaces; }
     TSharedRefinement* const Held;
 };
 
@@ -1449,11 +1464,14 @@ struct TSpareBuffers {
     std::u16string Text;
     TKelWordArray Words;
 
-    static TSharedPlaces<TSpareBuffers>& Places() {
-        static TSharedPlaces<TSpareBuffers> places;
-        return places;
-    }
+    static TSharedPlaces<TSpareBuffers>& Places();
 };
+
+constinit TSharedPlaces<TSpareBuffers> SpareBufferPlaces;
+
+TSharedPlaces<TSpareBuffers>& TSpareBuffers::Places() {
+    return SpareBufferPlaces;
+}
 
 } // namespace
 
@@ -1473,10 +1491,10 @@ TKelWordList::~TKelWordList() {
     TSpareBuffers& spare = *place;
     if (Words.capacity() > spare.Words.capacity() && Words.capacity() <= TSpareBuffers::kMaxWords) {
         Words.clear();
-        spare.Words.swap(Words);
+        spare.Words = std::move(Words);
     }
     if (FText.capacity() > spare.Text.capacity() && FText.capacity() <= TSpareBuffers::kMaxText) {
-        spare.Text.swap(FText);
+        spare.Text = std::move(FText);
     }
     TSpareBuffers::Places().Give(place);
 }
@@ -1630,7 +1648,7 @@ TSharedRefinement* TKelWordList::HeldRefinement() {
 
 void TKelWordList::AddScannedWord(TKelWord token, std::uint16_t wordBits) {
     if (!FLiteralRefinement && token.Length <= TRefinementCache::kMaxLength) {
-        if (TSharedRefinement* shared = HeldRefinement()) {
+        if (TSharedRefinement* shared = FSharedTaken ? FShared : HeldRefinement()) {
             // A word met before is neither classified nor refined again.
             const std::u16string_view text = WordText(token);
             if (shared->Cache.Find(text, token.Start, this, Words)) {
