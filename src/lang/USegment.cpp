@@ -896,6 +896,12 @@ public:
                 p = tagEnd;
             } else {
                 p = ReadWord(p);
+                // Mostly one space follows, then the next word.
+                if (p + 1 < Length && At(p) == u' ' && !IsWhiteUnit(At(p + 1)) &&
+                    Source[static_cast<std::size_t>(p)] == u' ') {
+                    Append(p, p + 1, wkBlank, bfSpace);
+                    ++p;
+                }
             }
         }
     }
@@ -1054,7 +1060,7 @@ public:
         if (Units.size() + size > kMaxUnits || Count >= kMaxWords) {
             Forget();
         }
-        if (2 * (Count + 1) > Slots.size()) {
+        if (4 * (Count + 1) > 3 * Slots.size()) {
             Grow();
         }
         if (Units.size() + size > Units.capacity()) {
@@ -1115,8 +1121,8 @@ private:
         }
         Slots[i] = Tag(hash) << kOffsetBits | offset;
     }
-    // Twice the slots (at most half of them taken keeps the probes short), the words placed
-    // again.
+    // Twice the slots (at most three in four of them taken keeps the probes short), the
+    // words placed again.
     void Grow() {
         const std::vector<std::uint32_t> old = std::move(Slots);
         Slots.assign(old.empty() ? kFirstSlots : 2 * old.size(), 0);
