@@ -149,6 +149,36 @@ TEST(Tokeniser, Escapes) {
     }
 }
 
+TEST(Tokeniser, NulEscapeColonAndAtWhereverTheyStand) {
+    // What the text holds is read in blocks of eight units and a rest: each of these stands
+    // after every number of letters up to beyond two blocks.
+    for (std::size_t k = 0; k <= 19; ++k) {
+        const std::u16string letters(k, u'a');
+        std::vector<TExpected> word;
+        if (k > 0) {
+            word.push_back({wkWord, letters});
+        }
+        auto with = [&](std::vector<TExpected> rest) {
+            std::vector<TExpected> tokens = word;
+            tokens.insert(tokens.end(), rest.begin(), rest.end());
+            return tokens;
+        };
+        SCOPED_TRACE("after " + std::to_string(k) + " letters");
+        const std::u16string nul(1, u'\0');
+        const std::vector<TCase> cases = {
+            {"NUL", letters + nul + u"b:c", word},
+            {"escape", letters + u" \\nb",
+             with({{wkBlank, u" \\n", bfSpace | bfOtherBlank}, {wkWord, u"b"}})},
+            {"colon", letters + u" a:1", with({{wkBlank, u" "}, {wkSpecial, u"a:1", skAddress}})},
+            {"at", letters + u" x@y.de",
+             with({{wkBlank, u" "}, {wkSpecial, u"x@y.de", skAddress}})},
+        };
+        for (const TCase& c : cases) {
+            ExpectTokens(c);
+        }
+    }
+}
+
 TEST(Tokeniser, Refinement) {
     const std::vector<TCase> cases = {
         {"hyphens are operators",
