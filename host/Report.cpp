@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <sstream>
 #include <tuple>
 #include <unordered_map>
 
@@ -469,6 +471,29 @@ std::string JsonArray(const std::vector<std::u16string>& texts) {
     return out + "]";
 }
 
+// Each word's part of a report, worked out side by side and written in the words' order, a
+// batch of words at a time, so that what waits to be written stays a part of the report.
+void WriteWordsInOrder(std::ostream& out, std::size_t count,
+                       const std::function<void(std::ostream&, std::size_t)>& writeWord) {
+    constexpr std::size_t wordsPerChunk = 64, chunksPerBatch = 64, threads = 8;
+    std::vector<std::string> chunks(chunksPerBatch);
+    for (std::size_t first = 0; first < count; first += wordsPerChunk * chunksPerBatch) {
+        const std::size_t batch =
+            std::min(chunksPerBatch, (count - first + wordsPerChunk - 1) / wordsPerChunk);
+        ForEachFile(batch, threads, [&](std::size_t c) {
+            std::ostringstream chunk;
+            const std::size_t from = first + c * wordsPerChunk;
+            for (std::size_t w = from; w < std::min(count, from + wordsPerChunk); ++w) {
+                writeWord(chunk, w);
+            }
+            chunks[c] = std::move(chunk).str();
+        });
+        for (std::size_t c = 0; c < batch; ++c) {
+            out << chunks[c];
+        }
+    }
+}
+
 void WriteText(std::ostream& out, const TCheckResult& result, const TSegmentTable& table,
                const TRunSummary& summary, bool colour, const TCheckTextOptions& checkText,
                bool leftToProcessEnd) {
@@ -479,18 +504,19 @@ void WriteText(std::ostream& out, const TCheckResult& result, const TSegmentTabl
     std::string_view close = colour ? "\x1b[0m" : "⟧";
     TReportContexts contexts(table, TReportFormat::Text, checkText, leftToProcessEnd);
     contexts.MakeAll(result.Words);
-    for (const auto& word : result.Words) {
+    WriteWordsInOrder(out, result.Words.size(), [&](std::ostream& into, std::size_t w) {
+        const auto& word = result.Words[w];
         auto view = contexts.ViewWord(word);
-        out << bold << OneLine(Joined(view.Spellings, ", ")) << plain << " ("
-            << word.Instances.size() << ")";
+        into << bold << OneLine(Joined(view.Spellings, ", ")) << plain << " ("
+             << word.Instances.size() << ")";
         if (!word.Suggestions.empty()) {
-            out << "  → " << OneLine(Joined(word.Suggestions, ", "));
+            into << "  → " << OneLine(Joined(word.Suggestions, ", "));
         }
-        out << "\n";
+        into << "\n";
         for (const auto& instance : view.Instances) {
             const auto& ref = table[instance.Row];
             const auto& segment = *ref.Segment;
-            out << "  " << dim << ref.File->Path << ":" << segment.Line;
+            into << "  " << dim << ref.File->Path << ":" << segment.Line;
             if (std::string_view unitId = ref.File->UnitId(segment); !unitId.empty()) {
                 std::string id = OneLine(Bounded(std::string(unitId), 4 * 60));
                 if (id.size() > 60) {
@@ -501,13 +527,13 @@ void WriteText(std::ostream& out, const TCheckResult& result, const TSegmentTabl
                     }
                     id = id.substr(0, cut) + "...";
                 }
-                out << " [" << id << "]";
+                into << " [" << id << "]";
             }
-            out << plain << "  " << (instance.CutBefore() ? "…" : "")
-                << Marked(instance.Text, instance.Marks, open, close)
-                << (instance.CutAfter ? "…" : "") << "\n";
+            into << plain << "  " << (instance.CutBefore() ? "…" : "")
+                 << Marked(instance.Text, instance.Marks, open, close)
+                 << (instance.CutAfter ? "…" : "") << "\n";
         }
-    }
+    });
     out << SummaryLine(result, summary) << "\n";
 }
 
@@ -517,45 +543,43 @@ void WriteJson(std::ostream& out, const TCheckResult& result, const TSegmentTabl
     TReportContexts contexts(table, TReportFormat::Json, checkText, leftToProcessEnd);
     contexts.MakeAll(result.Words);
     out << "{\n  \"words\": [";
-    bool firstWord = true;
-    for (const auto& word : result.Words) {
+    WriteWordsInOrder(out, result.Words.size(), [&](std::ostream& into, std::size_t w) {
+        const auto& word = result.Words[w];
         auto view = contexts.ViewWord(word);
-        out << (firstWord ? "\n" : ",\n")
-            << "    {\"word\": " << JsonString(Utf8(view.Spellings[0]))
-            << ", \"spellings\": " << JsonArray(view.Spellings)
-            << ", \"key\": " << JsonString(Utf8(word.Word))
-            << ", \"count\": " << word.Instances.size();
+        into << (w == 0 ? "\n" : ",\n") << "    {\"word\": " << JsonString(Utf8(view.Spellings[0]))
+             << ", \"spellings\": " << JsonArray(view.Spellings)
+             << ", \"key\": " << JsonString(Utf8(word.Word))
+             << ", \"count\": " << word.Instances.size();
         if (suggestions) {
-            out << ", \"suggestions\": " << JsonArray(word.Suggestions);
+            into << ", \"suggestions\": " << JsonArray(word.Suggestions);
         }
-        out << ", \"instances\": [";
-        firstWord = false;
+        into << ", \"instances\": [";
         bool firstInstance = true;
         for (const auto& instance : view.Instances) {
             const auto& ref = table[instance.Row];
             const auto& segment = *ref.Segment;
             const auto& context = contexts.Of(instance.Row);
-            out << (firstInstance ? "\n" : ",\n")
-                << "      {\"file\": " << JsonString(ref.File->Path) << ", \"id\": " << context.Id
-                << ", \"line\": " << segment.Line << ", \"source\": " << context.Source
-                << ", \"target\": " << JsonString(Utf8(instance.Text));
+            into << (firstInstance ? "\n" : ",\n")
+                 << "      {\"file\": " << JsonString(ref.File->Path) << ", \"id\": " << context.Id
+                 << ", \"line\": " << segment.Line << ", \"source\": " << context.Source
+                 << ", \"target\": " << JsonString(Utf8(instance.Text));
             if (context.Long) {
-                out << ", \"target_start\": " << instance.Start
-                    << ", \"target_length\": " << context.Target.size();
+                into << ", \"target_start\": " << instance.Start
+                     << ", \"target_length\": " << context.Target.size();
             }
-            out << ", \"marks\": [";
+            into << ", \"marks\": [";
             firstInstance = false;
             bool firstMark = true;
             for (auto [start, length] : instance.Marks) {
-                out << (firstMark ? "" : ", ") << "[" << instance.Start + start << ", " << length
-                    << "]";
+                into << (firstMark ? "" : ", ") << "[" << instance.Start + start << ", " << length
+                     << "]";
                 firstMark = false;
             }
-            out << "]}";
+            into << "]}";
         }
-        out << (firstInstance ? "]}" : "\n    ]}");
-    }
-    out << (firstWord ? "],\n" : "\n  ],\n");
+        into << (firstInstance ? "]}" : "\n    ]}");
+    });
+    out << (result.Words.empty() ? "],\n" : "\n  ],\n");
     out << "  \"summary\": {\"files\": " << summary.Files << ", \"segments\": " << summary.Segments
         << ", \"skipped\": " << summary.Skipped << ", \"failed\": " << summary.Failed
         << ", \"words\": " << result.Words.size() << ", \"instances\": " << result.InstanceCount
@@ -581,7 +605,8 @@ void WriteCsv(std::ostream& out, const TCheckResult& result, const TSegmentTable
     TReportContexts contexts(table, TReportFormat::Csv, checkText, leftToProcessEnd);
     contexts.MakeAll(result.Words);
     out << "word,count,file,id,line,source,target" << (suggestions ? ",suggestions" : "") << "\r\n";
-    for (const auto& word : result.Words) {
+    WriteWordsInOrder(out, result.Words.size(), [&](std::ostream& into, std::size_t w) {
+        const auto& word = result.Words[w];
         auto view = contexts.ViewWord(word);
         // Appended, not "," + field: GCC 12 at -O3 takes that form for an overlapping copy.
         std::string suggested;
@@ -593,11 +618,11 @@ void WriteCsv(std::ostream& out, const TCheckResult& result, const TSegmentTable
             const auto& context = contexts.Of(instance.Row);
             std::string target = ShownTarget(instance);
             auto spelling = view.SpellingOf(instance);
-            out << CsvField(Utf8(spelling)) << "," << word.Instances.size() << ","
-                << CsvField(ref.File->Path) << "," << context.Id << "," << segment.Line << ","
-                << context.Source << "," << CsvField(target) << suggested << "\r\n";
+            into << CsvField(Utf8(spelling)) << "," << word.Instances.size() << ","
+                 << CsvField(ref.File->Path) << "," << context.Id << "," << segment.Line << ","
+                 << context.Source << "," << CsvField(target) << suggested << "\r\n";
         }
-    }
+    });
 }
 
 std::string HtmlText(std::string_view text) {
