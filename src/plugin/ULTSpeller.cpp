@@ -1,6 +1,8 @@
 #include "plugin/ULTSpeller.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "plugin/ULTSpellerFiles.h"
 #include "plugin/UProgressDialog.h"
@@ -91,6 +93,8 @@ void TDeclareSpeller::BeginRun(std::uint32_t /*param*/) {
     RunStartMode = WorkingMode;
     MisspelledWords.Clear();
     FalseAlarmWords.Clear();
+    ResultSegmentIds = {};
+    ResultWordStarts = {};
     WordListState = configFile.empty()
                         ? wlAbsent
                         : ReadWordListFile(configFile + WordListSuffix, RememberedList());
@@ -152,30 +156,54 @@ TQAResultInfo* TDeclareSpeller::FirstResult() {
         ResultRecord.ExtraText = &ResultRecord.ExtraTextBuffer;
         ResultWordIndex = 0;
         ResultSegmentIndex = 0;
+        GatherResults();
         result = NextResult();
     }
     FreeProgressDialog();
     return result;
 }
 
+void TDeclareSpeller::GatherResults() {
+    // Made aside, so that running out of memory leaves no results rather than some.
+    std::vector<std::int32_t> ids;
+    std::vector<std::size_t> starts;
+    starts.reserve(static_cast<std::size_t>(MisspelledWords.Count()) + 1);
+    for (int i = 0; i < MisspelledWords.Count(); ++i) {
+        starts.push_back(ids.size());
+        for (const TSegmentData* segment : MisspelledWords.Words(i)->Segments)
+            ids.push_back(segment->SegmentId);
+    }
+    starts.push_back(ids.size());
+    ResultSegmentIds = std::move(ids);
+    ResultWordStarts = std::move(starts);
+}
+
 TQAResultInfo* TDeclareSpeller::NextResult() {
     if (!OnRunThread() || RunState != rsReporting || !ReviewConfirmed)
         return nullptr;
+    // The instances of word w are those from ResultWordStarts[w] on, up to the next word's.
+    const auto words = static_cast<std::int32_t>(ResultWordStarts.size()) - 1;
+    auto instances = [this](std::int32_t w) {
+        const auto at = static_cast<std::size_t>(w);
+        return static_cast<std::int32_t>(ResultWordStarts[at + 1] - ResultWordStarts[at]);
+    };
+    if (ResultWordIndex < 0)
+        return nullptr;
     // A word without instances (one only read from the word list) yields no result.
-    while (ResultWordIndex < MisspelledWords.Count() &&
-           MisspelledWords.Words(ResultWordIndex)->Segments.empty()) {
+    while (ResultWordIndex < words && instances(ResultWordIndex) == 0) {
         ++ResultWordIndex;
         ResultSegmentIndex = 0;
     }
-    if (ResultWordIndex >= MisspelledWords.Count())
+    if (ResultWordIndex >= words)
         return nullptr;
-    const TUnknownWord* word = MisspelledWords.Words(ResultWordIndex);
-    if (ResultSegmentIndex < 0 ||
-        ResultSegmentIndex >= static_cast<std::int32_t>(word->Segments.size()))
+    const std::int32_t count = instances(ResultWordIndex);
+    if (ResultSegmentIndex < 0 || ResultSegmentIndex >= count)
         ResultSegmentIndex = 0;
     ResultRecord.WordText = MisspelledWords.Keys(ResultWordIndex).c_str();
-    ResultRecord.SegmentId = word->Segments[ResultSegmentIndex]->SegmentId;
-    if (++ResultSegmentIndex >= static_cast<std::int32_t>(word->Segments.size())) {
+    ResultRecord.SegmentId =
+        ResultSegmentIds[ResultWordStarts[static_cast<std::size_t>(ResultWordIndex)] +
+                         static_cast<std::size_t>(ResultSegmentIndex)];
+    if (++ResultSegmentIndex >= count) {
         ResultSegmentIndex = 0;
         ++ResultWordIndex;
     }
@@ -209,6 +237,8 @@ void TDeclareSpeller::EndRun() {
     FreeProgressDialog();
     FalseAlarmWords.Clear();
     MisspelledWords.Clear();
+    ResultSegmentIds = {};
+    ResultWordStarts = {};
     Segments.clear();
     RunState = rsIdle;
     RunThread.store(std::thread::id{});

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "core/UExclusionOptions.h"
 #include "core/ULTSpellerClasses.h"
@@ -70,6 +71,13 @@ private:
     bool OnRunThread() const;
     // The settings record and the remembered list, as the run leaves them; true when saved.
     bool StoreSettings();
+
+    // The segment identifiers of MisspelledWords' instances, word after word, and where each
+    // word's begin (one more for the end): read together once the review is confirmed, as the
+    // segments lie all over memory and the host asks for one result at a time.
+    void GatherResults();
+    std::vector<std::int32_t> ResultSegmentIds;
+    std::vector<std::size_t> ResultWordStarts;
 
     // The thread of the active run; none while idle.
     std::atomic<std::thread::id> RunThread{};

@@ -149,6 +149,29 @@ TEST_F(CheckRun, ResultOrderFollowsTheKeys) {
     Declaration.EndRun();
 }
 
+TEST_F(CheckRun, WordsWithoutInstancesYieldNoResultWhereverTheyStand) {
+    WriteSettings(1, 7, u"");
+    Declaration.BeginRun(0);
+    Add(7, u"Haus");
+    Add(9, u"Haus");
+    Add(3, u"Zebra");
+    // A review that leaves words only read from a list among the reported ones: the first, one
+    // in between and the last.
+    Declaration.Review = [](std::uint16_t&, TTestDeclaration& declaration) {
+        TUnknownWordList& reported = declaration.MisspelledWords;
+        reported.Clear();
+        for (const char16_t* word : {u"Apfel", u"Maus", u"Zwerg"})
+            reported.AddWord(word);
+        for (std::size_t i : {0, 1})
+            reported.AddWord(u"Haus", &declaration.Segments[i]);
+        reported.AddWord(u"Zebra", &declaration.Segments[2]);
+        return 1;
+    };
+    EXPECT_EQ(Results(), (std::vector<TResult>{{u"haus", 7}, {u"haus", 9}, {u"zebra", 3}}));
+    EXPECT_EQ(Declaration.NextResult(), nullptr);
+    Declaration.EndRun();
+}
+
 TEST_F(CheckRun, CancelledCollectionDropsSegmentsAndWritesNothing) {
     Declaration.BeginRun(0);
     ASSERT_NE(ProgressDialog, nullptr);
