@@ -1,6 +1,8 @@
 #include "plugin/ULTSpellerFiles.h"
 
 #include <chrono>
+#include <optional>
+#include <string_view>
 
 #include "platform/Files.h"
 
@@ -167,12 +169,26 @@ TWordListRead ReadWordListFile(const std::string& fileName, TUnknownWordList& li
     return wlRead;
 }
 
+namespace {
+
+// True when the path is a regular file that holds the bytes already: replacing it would only
+// cost a flush to disk, at the end of every run that changed nothing.
+bool HoldsAlready(const std::string& path, std::string_view bytes) {
+    if (!Platform::FileExists(path))
+        return false;
+    const std::optional<std::string> current = Platform::ReadFileNoFollow(path, bytes.size());
+    return current && *current == bytes;
+}
+
+} // namespace
+
 bool WriteSettingsFile(const std::string& fileName, std::uint8_t workingMode,
                        std::uint8_t options) {
     if (fileName.empty())
         return false;
     RemoveStaleTemporaries(fileName);
-    return Platform::ReplaceFile(fileName, EncodeSettingsRecord(workingMode, options));
+    const std::string record = EncodeSettingsRecord(workingMode, options);
+    return HoldsAlready(fileName, record) || Platform::ReplaceFile(fileName, record);
 }
 
 bool WriteWordListFile(const std::string& fileName, const TUnknownWordList& list) {
@@ -189,11 +205,15 @@ bool WriteSettingsFiles(const std::string& configFile, std::uint8_t workingMode,
     if (configFile.empty())
         return false;
     RemoveStaleTemporaries(configFile);
-    Platform::TPendingFile record(configFile, EncodeSettingsRecord(workingMode, options));
+    const std::string recordBytes = EncodeSettingsRecord(workingMode, options);
+    const std::string listFile = configFile + WordListSuffix;
+    const std::string listBytes = EncodeWordList(*words);
+    if (HoldsAlready(configFile, recordBytes) && HoldsAlready(listFile, listBytes))
+        return true;
+    Platform::TPendingFile record(configFile, recordBytes);
     if (!record.Ready())
         return false;
 
-    const std::string listFile = configFile + WordListSuffix;
     // The old list, kept aside so that it can go back should the record fail.
     std::optional<Platform::TPendingFile> oldList;
     if (Platform::PathPresent(listFile)) {
@@ -201,7 +221,7 @@ bool WriteSettingsFiles(const std::string& configFile, std::uint8_t workingMode,
         if (!oldList->Ready())
             return false;
     }
-    Platform::TPendingFile list(listFile, EncodeWordList(*words));
+    Platform::TPendingFile list(listFile, listBytes);
     if (!list.Ready() || !list.Commit())
         return false;
     if (record.Commit())

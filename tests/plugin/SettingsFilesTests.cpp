@@ -339,6 +339,51 @@ TEST_F(SettingsFiles, RecordAndListChangeTogether) {
     EXPECT_FALSE(WriteSettingsFiles("", 0, 0, &words));
 }
 
+TEST_F(SettingsFiles, FilesThatHoldTheContentAlreadyAreLeftInPlace) {
+    const std::string config = GetConfigFileName();
+    const std::string list = TmpDir.WordListFile();
+    const std::vector<std::u16string> words{u"Haus", u"Zebra"};
+    ASSERT_TRUE(WriteSettingsFiles(config, 0, 0x25, &words));
+    // A second name for each file tells whether the path still names the same file.
+    const fs::path recordLink = fs::path(TmpDir.Path) / "record";
+    const fs::path listLink = fs::path(TmpDir.Path) / "list";
+    auto kept = [](const std::string& path) { return fs::hard_link_count(path) == 2; };
+    struct TCase {
+        const char* Name;
+        std::uint8_t Options;
+        std::vector<std::u16string> Words;
+        bool Kept;
+    };
+    const TCase cases[] = {
+        {"the same record and list", 0x25, words, true},
+        {"one option more", 0x27, words, false},
+        {"one word less", 0x25, {u"Haus"}, false},
+        {"one letter more", 0x25, {u"Haus", u"Zebras"}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(WriteSettingsFiles(config, 0, 0x25, &words));
+        fs::remove(recordLink);
+        fs::remove(listLink);
+        fs::create_hard_link(config, recordLink);
+        fs::create_hard_link(list, listLink);
+        ASSERT_TRUE(WriteSettingsFiles(config, 0, c.Options, &c.Words));
+        // The pair changes together: both are written when either differs.
+        EXPECT_EQ(kept(config), c.Kept);
+        EXPECT_EQ(kept(list), c.Kept);
+        EXPECT_EQ(ReadBytes(config), EncodeSettingsRecord(0, c.Options));
+        EXPECT_EQ(ReadBytes(list), EncodeWordList(c.Words));
+    }
+    // The record alone likewise.
+    fs::remove(recordLink);
+    fs::create_hard_link(config, recordLink);
+    ASSERT_TRUE(WriteSettingsFile(config, 0, 0x25));
+    EXPECT_TRUE(kept(config));
+    ASSERT_TRUE(WriteSettingsFile(config, 1, 0x25));
+    EXPECT_FALSE(kept(config));
+    EXPECT_EQ(ReadBytes(config), EncodeSettingsRecord(1, 0x25));
+}
+
 TEST_F(SettingsFiles, FailedListWriteChangesNeither) {
     const std::string config = GetConfigFileName();
     const std::vector<std::u16string> old{u"Haus"};
