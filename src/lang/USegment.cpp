@@ -768,50 +768,58 @@ struct TTextSurvey {
 TTextSurvey SurveyText(std::u16string_view text) {
     const std::size_t n = text.size();
     TTextSurvey survey{n, false, false, false};
-    std::size_t i = 0;
 #if defined(__SSE2__)
-    // Eight units at a time while there is neither a NUL nor a backslash; from the first
-    // block with one of them on, one unit at a time below.
     auto equal = [](__m128i units, char16_t c) {
         return _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(c)));
     };
     auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+    // Eight units at a time, looking at one mask per block, up to the first block with a NUL
+    // or a backslash.
     __m128i colons = _mm_setzero_si128();
     __m128i ats = _mm_setzero_si128();
-    bool stopped = false;
+    std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        colons = _mm_or_si128(colons, equal(units, u':'));
-        ats = _mm_or_si128(ats, equal(units, u'@'));
         if (mask(_mm_or_si128(equal(units, u'\0'), equal(units, u'\\'))) != 0) {
-            stopped = true;
             break;
         }
+        colons = _mm_or_si128(colons, equal(units, u':'));
+        ats = _mm_or_si128(ats, equal(units, u'@'));
     }
     survey.Colon = mask(colons) != 0;
     survey.At = mask(ats) != 0;
-    if (!stopped && i < n) {
-        // The rest in one step: the last eight units, or a short text padded; the mask bits
-        // (two per unit) of the units not read yet count.
-        char16_t padded[8] = {};
-        const char16_t* last = padded;
-        unsigned valid = 0;
-        if (n >= 8) {
-            last = text.data() + n - 8;
-            valid = 0xFFFFu << (2 * (i + 8 - n));
-        } else {
-            std::copy(text.begin(), text.end(), padded);
-            valid = (1u << (2 * n)) - 1;
+    // From there on each block's four masks: the eight units at base, of which those in the
+    // valid mask bits (two per unit) count.
+    auto survey8 = [&](const char16_t* units8, std::size_t base, unsigned valid) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units8));
+        auto where = [&](char16_t c) { return valid & mask(equal(units, c)); };
+        survey.Colon = survey.Colon || where(u':') != 0;
+        survey.At = survey.At || where(u'@') != 0;
+        if (survey.Nul == n &&
+            (valid & mask(_mm_or_si128(equal(units, u'\0'), equal(units, u'\\')))) != 0) {
+            unsigned backslash = where(u'\\');
+            if (const unsigned nul = where(u'\0')) {
+                survey.Nul = base + static_cast<std::size_t>(std::countr_zero(nul)) / 2;
+                backslash &= (1u << std::countr_zero(nul)) - 1;
+            }
+            survey.Backslash = survey.Backslash || backslash != 0;
         }
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last));
-        if ((mask(_mm_or_si128(equal(units, u'\0'), equal(units, u'\\'))) & valid) == 0) {
-            survey.Colon = survey.Colon || (mask(equal(units, u':')) & valid) != 0;
-            survey.At = survey.At || (mask(equal(units, u'@')) & valid) != 0;
-            return survey;
+    };
+    for (; i + 8 <= n; i += 8) {
+        survey8(text.data() + i, i, 0xFFFF);
+    }
+    if (i < n) {
+        // The rest in one step: the last eight units, or a short text padded.
+        if (n >= 8) {
+            survey8(text.data() + n - 8, n - 8, 0xFFFFu << (2 * (i + 8 - n)));
+        } else {
+            char16_t padded[8] = {};
+            std::copy(text.begin(), text.end(), padded);
+            survey8(padded, 0, (1u << (2 * n)) - 1);
         }
     }
-#endif
-    for (; i < n; ++i) {
+#else
+    for (std::size_t i = 0; i < n; ++i) {
         const char16_t c = text[i];
         survey.Colon = survey.Colon || c == u':';
         survey.At = survey.At || c == u'@';
@@ -823,6 +831,7 @@ TTextSurvey SurveyText(std::u16string_view text) {
             }
         }
     }
+#endif
     return survey;
 }
 
