@@ -14,7 +14,7 @@
 namespace Lintor {
 
 // A segment's text as it is kept: one byte per code unit (Latin-1) when every unit is below
-// U+0100, as nearly all texts are, else UTF-16. Its length and its units cost nothing to read;
+// U+0100, as most texts are, else UTF-16. Its length and its units cost nothing to read;
 // a reader that needs the text as UTF-16 widens it into a buffer of its own, which it keeps
 // for the next text, or takes a copy. Valid while its segment is.
 class TSegmentText {

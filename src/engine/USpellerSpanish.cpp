@@ -37,6 +37,15 @@ constexpr std::size_t kBatchSize = 4096;
 constexpr std::size_t kPieceSize = 256;
 constexpr std::size_t kAheadPieces = 256;
 
+// A segment's text as UTF-16, widened into the speller's buffer for it when compact; a text
+// longer than kKeptUnits goes to a buffer of its own, so that the speller does not keep room
+// for the longest text it ever met.
+constexpr std::size_t kKeptUnits = std::size_t{1} << 16;
+
+std::u16string_view Widened(const TSegmentText& text, std::u16string& kept, std::u16string& once) {
+    return text.Widen(text.size() > kKeptUnits ? once : kept);
+}
+
 } // namespace
 
 // Query text -> the engine's answer, and word as written -> Known. Locked only while helpers
@@ -453,17 +462,10 @@ std::int32_t TSpellerSpanish::CheckSegment(const TSegmentData& segment, std::uin
     WaitOpened();
     wordCount = 0;
     std::int32_t result = 0;
-    // A text of a segment longer than this is widened into a buffer of its own, so that the
-    // speller does not keep room for the longest text it ever met.
-    constexpr std::size_t keptUnits = 1 << 16;
-    const TSegmentText sourceText = segment.Source();
-    const TSegmentText targetText = segment.Target();
     std::u16string longSource;
     std::u16string longTarget;
-    const std::u16string_view source =
-        sourceText.Widen(sourceText.size() > keptUnits ? longSource : SourceUnits);
-    const std::u16string_view target =
-        targetText.Widen(targetText.size() > keptUnits ? longTarget : TargetUnits);
+    const std::u16string_view source = Widened(segment.Source(), SourceUnits, longSource);
+    const std::u16string_view target = Widened(segment.Target(), TargetUnits, longTarget);
     if ((options & soSkipTargetIsSource) && TargetMatchesSource(source, target))
         return 0;
     const TKelWordList list(target, woReplaceEscapes);

@@ -378,7 +378,7 @@ TEST(SegmentListTest, TextsFillTheirBlocksToTheEndAndLongerOnesGetTheirOwn) {
     constexpr std::size_t block = TSegmentList::TextBlockBytes;
     constexpr std::size_t lengths = 8;
     auto text = [](std::size_t length, char16_t c) { return std::u16string(length, c); };
-    auto at = [](const TSegmentText& text) { return static_cast<const char*>(text.data()); };
+    auto at = [](const TSegmentText& kept) { return static_cast<const char*>(kept.data()); };
     const std::u16string first = text(1000, u'a');
     const std::u16string rest = text(block - 1012 - lengths, u'b');
     const std::u16string exact = text(block - lengths, u'c');
