@@ -1034,8 +1034,7 @@ public:
                 continue;
             }
             const char16_t* entry = Units.data() + (slot & kOffsetMask) - 1;
-            if ((entry[0] & 0xFF) != text.size() ||
-                !std::equal(text.begin(), text.end(), entry + 1)) {
+            if ((entry[0] & 0xFF) != text.size() || !SameUnits(text, entry + 1)) {
                 continue;
             }
             const std::size_t count = entry[0] >> 8;
@@ -1122,6 +1121,25 @@ private:
         }
         h = (h ^ v) * 0xC4CEB9FE1A85EC53u;
         return h ^ (h >> 29);
+    }
+    // Whether the units at other are those of text: four at a time, inline.
+    static bool SameUnits(std::u16string_view text, const char16_t* other) {
+        std::size_t i = 0;
+        for (; i + 4 <= text.size(); i += 4) {
+            std::uint64_t a;
+            std::uint64_t b;
+            std::memcpy(&a, text.data() + i, sizeof a);
+            std::memcpy(&b, other + i, sizeof b);
+            if (a != b) {
+                return false;
+            }
+        }
+        for (; i < text.size(); ++i) {
+            if (text[i] != other[i]) {
+                return false;
+            }
+        }
+        return true;
     }
     static std::uint32_t Tag(std::uint64_t hash) {
         return static_cast<std::uint32_t>(hash >> (64 - (32 - kOffsetBits)));
