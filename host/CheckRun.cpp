@@ -200,10 +200,8 @@ TCheckResult TCheckRun::Run(const TSegmentTable& table, const TCheckTextOptions&
     std::unordered_map<std::u16string, std::size_t> wordIndex;
 
     std::size_t lastWord = 0;
-    auto collect = [&](const TQAResultInfo* info) {
-        // Read the record before the next call: the module reuses it.
-        std::u16string_view word = TextView(info->WordText);
-        std::int32_t segmentId = info->SegmentId;
+    auto collect = [&](const LintorChar16* wordText, std::int32_t segmentId) {
+        std::u16string_view word = TextView(wordText);
         if (segmentId < 0 || static_cast<std::size_t>(segmentId) >= table.size()) {
             ++result.StrayResults;
             return;
@@ -297,6 +295,10 @@ TCheckResult TCheckRun::Run(const TSegmentTable& table, const TCheckTextOptions&
         bound += sent.TargetUnits;
     }
     parts = {};
+    // The results are taken a batch at a time, the clock read once for the batch, and filed
+    // after it: a result's word stays where the module keeps it until ProcessEnd.
+    constexpr std::size_t batch = 4096;
+    std::vector<std::pair<const LintorChar16*, std::int32_t>> taken;
     const TQAResultInfo* info;
     {
         TStopwatch watch(inPlugin);
@@ -304,13 +306,23 @@ TCheckResult TCheckRun::Run(const TSegmentTable& table, const TCheckTextOptions&
     }
     std::size_t count = 0;
     while (info) {
-        if (++count > bound) {
-            result.Runaway = true;
-            break;
+        taken.clear();
+        {
+            TStopwatch watch(inPlugin);
+            while (info && taken.size() < batch) {
+                if (++count > bound) {
+                    result.Runaway = true;
+                    info = nullptr;
+                    break;
+                }
+                // Read before the next call: the module reuses the record.
+                taken.emplace_back(info->WordText, info->SegmentId);
+                info = module.GetNextResult(functionIndex);
+            }
         }
-        collect(info);
-        TStopwatch watch(inPlugin);
-        info = module.GetNextResult(functionIndex);
+        for (const auto& [word, segmentId] : taken) {
+            collect(word, segmentId);
+        }
     }
     {
         TStopwatch watch(inPlugin);
