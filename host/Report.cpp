@@ -472,18 +472,28 @@ std::string JsonArray(const std::vector<std::u16string>& texts) {
 }
 
 // Each word's part of a report, worked out side by side and written in the words' order, a
-// batch of words at a time, so that what waits to be written stays a part of the report.
-void WriteWordsInOrder(std::ostream& out, std::size_t count,
+// batch at a time, so that what waits to be written stays a part of the report: chunks of
+// words with about so many instances, so many chunks to a batch.
+void WriteWordsInOrder(std::ostream& out, const std::vector<TReportedWord>& words,
                        const std::function<void(std::ostream&, std::size_t)>& writeWord) {
-    constexpr std::size_t wordsPerChunk = 64, chunksPerBatch = 64, threads = 8;
-    std::vector<std::string> chunks(chunksPerBatch);
-    for (std::size_t first = 0; first < count; first += wordsPerChunk * chunksPerBatch) {
-        const std::size_t batch =
-            std::min(chunksPerBatch, (count - first + wordsPerChunk - 1) / wordsPerChunk);
+    constexpr std::size_t instancesPerChunk = 512, chunksPerBatch = 64, threads = 8;
+    std::vector<std::size_t> firsts; // each chunk's first word, and the end
+    std::size_t instances = instancesPerChunk;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        if (instances >= instancesPerChunk) {
+            firsts.push_back(w);
+            instances = 0;
+        }
+        instances += words[w].Instances.size();
+    }
+    firsts.push_back(words.size());
+    const std::size_t chunkCount = firsts.size() - 1;
+    std::vector<std::string> chunks(std::min(chunkCount, chunksPerBatch));
+    for (std::size_t first = 0; first < chunkCount; first += chunksPerBatch) {
+        const std::size_t batch = std::min(chunksPerBatch, chunkCount - first);
         ForEachFile(batch, threads, [&](std::size_t c) {
             std::ostringstream chunk;
-            const std::size_t from = first + c * wordsPerChunk;
-            for (std::size_t w = from; w < std::min(count, from + wordsPerChunk); ++w) {
+            for (std::size_t w = firsts[first + c]; w < firsts[first + c + 1]; ++w) {
                 writeWord(chunk, w);
             }
             chunks[c] = std::move(chunk).str();
@@ -504,7 +514,7 @@ void WriteText(std::ostream& out, const TCheckResult& result, const TSegmentTabl
     std::string_view close = colour ? "\x1b[0m" : "⟧";
     TReportContexts contexts(table, TReportFormat::Text, checkText, leftToProcessEnd);
     contexts.MakeAll(result.Words);
-    WriteWordsInOrder(out, result.Words.size(), [&](std::ostream& into, std::size_t w) {
+    WriteWordsInOrder(out, result.Words, [&](std::ostream& into, std::size_t w) {
         const auto& word = result.Words[w];
         auto view = contexts.ViewWord(word);
         into << bold << OneLine(Joined(view.Spellings, ", ")) << plain << " ("
@@ -543,7 +553,7 @@ void WriteJson(std::ostream& out, const TCheckResult& result, const TSegmentTabl
     TReportContexts contexts(table, TReportFormat::Json, checkText, leftToProcessEnd);
     contexts.MakeAll(result.Words);
     out << "{\n  \"words\": [";
-    WriteWordsInOrder(out, result.Words.size(), [&](std::ostream& into, std::size_t w) {
+    WriteWordsInOrder(out, result.Words, [&](std::ostream& into, std::size_t w) {
         const auto& word = result.Words[w];
         auto view = contexts.ViewWord(word);
         into << (w == 0 ? "\n" : ",\n") << "    {\"word\": " << JsonString(Utf8(view.Spellings[0]))
@@ -605,7 +615,7 @@ void WriteCsv(std::ostream& out, const TCheckResult& result, const TSegmentTable
     TReportContexts contexts(table, TReportFormat::Csv, checkText, leftToProcessEnd);
     contexts.MakeAll(result.Words);
     out << "word,count,file,id,line,source,target" << (suggestions ? ",suggestions" : "") << "\r\n";
-    WriteWordsInOrder(out, result.Words.size(), [&](std::ostream& into, std::size_t w) {
+    WriteWordsInOrder(out, result.Words, [&](std::ostream& into, std::size_t w) {
         const auto& word = result.Words[w];
         auto view = contexts.ViewWord(word);
         // Appended, not "," + field: GCC 12 at -O3 takes that form for an overlapping copy.
