@@ -1504,7 +1504,9 @@ struct TSpareBuffers {
     static TSharedPlaces<TSpareBuffers>& Places();
 };
 
-constinit TSharedPlaces<TSpareBuffers> SpareBufferPlaces;
+// Constant-initialised as the refinement places are, but not marked constinit: the checker's
+// compiler does not take the strings' constexpr constructors for constant.
+TSharedPlaces<TSpareBuffers> SpareBufferPlaces;
 
 TSharedPlaces<TSpareBuffers>& TSpareBuffers::Places() {
     return SpareBufferPlaces;
