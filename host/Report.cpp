@@ -288,19 +288,35 @@ public:
     // Every row with an instance of the words, made side by side before the report is written
     // word by word; each row's own work, as Of would do it.
     void MakeAll(const std::vector<TReportedWord>& words) {
-        std::vector<std::size_t> rows;
+        // Each row keeps the places of the words reported there only: most of a target's words
+        // are not, and each would hold its key.
+        std::vector<std::pair<std::size_t, const std::u16string*>> reported; // row, key
         for (const auto& word : words) {
             for (std::size_t row : word.Instances) {
-                if (!Contexts[row]) {
-                    Contexts[row] = std::make_unique<TSegmentContext>();
-                    rows.push_back(row);
-                }
+                reported.emplace_back(row, &word.Word);
             }
         }
+        std::sort(reported.begin(), reported.end());
+        reported.erase(std::unique(reported.begin(), reported.end()), reported.end());
+        std::vector<std::size_t> firsts; // where each row's keys begin in reported
+        for (std::size_t i = 0; i < reported.size(); ++i) {
+            if (i == 0 || reported[i].first != reported[i - 1].first) {
+                firsts.push_back(i);
+                Contexts[reported[i].first] = std::make_unique<TSegmentContext>();
+            }
+        }
+        firsts.push_back(reported.size());
+        std::size_t rows = firsts.size() - 1;
         constexpr std::size_t chunk = 1024, threads = 6;
-        ForEachFile((rows.size() + chunk - 1) / chunk, threads, [&](std::size_t c) {
-            for (std::size_t i = c * chunk; i < std::min(rows.size(), (c + 1) * chunk); ++i) {
-                Build(Table[rows[i]], *Contexts[rows[i]]);
+        ForEachFile((rows + chunk - 1) / chunk, threads, [&](std::size_t c) {
+            std::vector<std::u16string_view> keys;
+            for (std::size_t i = c * chunk; i < std::min(rows, (c + 1) * chunk); ++i) {
+                keys.clear();
+                for (std::size_t k = firsts[i]; k < firsts[i + 1]; ++k) {
+                    keys.push_back(*reported[k].second);
+                }
+                std::size_t row = reported[firsts[i]].first;
+                Build(Table[row], *Contexts[row], &keys);
             }
         });
     }
@@ -402,7 +418,9 @@ private:
         return view;
     }
 
-    void Build(const TSegmentRef& row, TSegmentContext& context) const {
+    // Keeps the places of every word of the target, or of those with the keys when given.
+    void Build(const TSegmentRef& row, TSegmentContext& context,
+               const std::vector<std::u16string_view>* keys = nullptr) const {
         const TBilingualFile& file = *row.File;
         const TBilingualSegment& segment = *row.Segment;
         TSegmentTexts texts;
@@ -411,11 +429,17 @@ private:
         // The words as the speller saw them, placed in the target as the file writes it.
         std::u16string_view checked = CheckedTarget(texts);
         auto places = WordPlaces(checked);
-        context.Words.reserve(places.size());
+        if (!keys) {
+            context.Words.reserve(places.size());
+        }
         for (auto [start, length] : places) {
+            auto key = WordKey(checked.substr(start, length));
+            if (keys && std::find(keys->begin(), keys->end(), key) == keys->end()) {
+                continue;
+            }
             std::size_t first = TargetPlace(texts, start);
-            context.Words.push_back({WordKey(checked.substr(start, length)), first,
-                                     TargetPlace(texts, start + length) - first});
+            context.Words.push_back(
+                {std::move(key), first, TargetPlace(texts, start + length) - first});
         }
         std::sort(context.Words.begin(), context.Words.end(),
                   [](const TKeyedPlace& a, const TKeyedPlace& b) {

@@ -151,8 +151,6 @@ TEST(ReportTest, JsonEscapesTextsAndGivesMarkPositions) {
               "\"failed\": 0, \"words\": 0, \"instances\": 0, \"only_remembered\": false}\n}\n");
 }
 
-} // namespace
-
 // A target of n units: "Wort " repeated, with the unknown word at the given unit positions.
 struct TLongFixture {
     TBilingualFile File;
@@ -261,3 +259,27 @@ TEST(ReportTest, XlsxCutsAWordLongerThanACell) {
         std::remove(path.c_str());
     }
 }
+
+// A row keeps the places of the words reported there: each of two reported words of a row marks
+// its own place, and an accelerator marker is still left out of the spelling.
+TEST(ReportTest, EachReportedWordOfARowMarksItsOwnPlace) {
+    TBilingualFile file;
+    file.Path = "two.po";
+    file.AddSegment("", 1, "_Open the file", "Ö_fnen Sie die Dattei Dattei");
+    TSegmentTable table;
+    table.Add(file);
+    TCheckResult result;
+    result.Words.push_back({u"dattei", {0, 0}, {}});
+    result.Words.push_back({u"öfnen", {0}, {}});
+    result.InstanceCount = 3;
+    std::ostringstream out;
+    WriteReport(out, result, table, {}, {TReportFormat::Text, false});
+    EXPECT_EQ(out.str(), "Dattei (2)\n"
+                         "  two.po:1  Ö_fnen Sie die ⟦Dattei⟧ Dattei\n"
+                         "  two.po:1  Ö_fnen Sie die Dattei ⟦Dattei⟧\n"
+                         "Öfnen (1)\n"
+                         "  two.po:1  ⟦Ö_fnen⟧ Sie die Dattei Dattei\n"
+                         "2 words reported (3 instances) in 0 segments of 0 files\n");
+}
+
+} // namespace
