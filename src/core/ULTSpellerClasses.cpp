@@ -90,6 +90,20 @@ struct TSegmentData::TLayout {
 
     static std::size_t UnitBytes(bool compact) { return compact ? 1 : sizeof(char16_t); }
 
+    // Both texts laid out in the room allocate(bytes, alignment) gives, flagged with their
+    // owner; no room at all when both are empty.
+    template <class TAllocate>
+    static TTexts Place(std::uint8_t owner, std::u16string_view source, std::u16string_view target,
+                        TAllocate allocate) {
+        if (source.empty() && target.empty())
+            return {0, nullptr};
+        const std::uint8_t flags = FlagsFor(source, target) | owner;
+        const TLayout layout(flags, source.size(), target.size());
+        unsigned char* bytes = allocate(layout.Bytes, layout.Alignment);
+        layout.Write(bytes, flags, source, target);
+        return {flags, bytes};
+    }
+
     // The flags of a segment's texts, but for who owns them.
     static std::uint8_t FlagsFor(std::u16string_view source, std::u16string_view target) {
         std::uint8_t flags = 0;
@@ -152,13 +166,8 @@ TSegmentData::TSegmentData(std::int32_t segmentId, TTexts texts)
 
 TSegmentData::TTexts TSegmentData::OwnTexts(std::u16string_view source,
                                             std::u16string_view target) {
-    if (source.empty() && target.empty())
-        return {0, nullptr};
-    const std::uint8_t flags = TLayout::FlagsFor(source, target) | sfOwnsTexts;
-    const TLayout layout(flags, source.size(), target.size());
-    auto* bytes = new unsigned char[layout.Bytes];
-    layout.Write(bytes, flags, source, target);
-    return {flags, bytes};
+    return TLayout::Place(sfOwnsTexts, source, target,
+                          [](std::size_t bytes, std::size_t) { return new unsigned char[bytes]; });
 }
 
 TSegmentData::~TSegmentData() {
@@ -217,14 +226,9 @@ const TSegmentData& TSegmentList::Add(std::int32_t segmentId, std::u16string_vie
                                       std::u16string_view target) {
     if (Segments.size() <= Count >> SegmentBlockShift)
         Segments.emplace_back(SegmentBlockSize * sizeof(TSegmentData));
-    TSegmentData::TTexts texts{0, nullptr};
-    if (!source.empty() || !target.empty()) {
-        texts.first = TSegmentData::TLayout::FlagsFor(source, target);
-        const TSegmentData::TLayout layout(texts.first, source.size(), target.size());
-        unsigned char* bytes = Reserve(layout.Bytes, layout.Alignment);
-        layout.Write(bytes, texts.first, source, target);
-        texts.second = bytes;
-    }
+    const TSegmentData::TTexts texts = TSegmentData::TLayout::Place(
+        0, source, target,
+        [this](std::size_t bytes, std::size_t alignment) { return Reserve(bytes, alignment); });
     TSegmentData* segment = new (Segments.back().Segments() + (Count & (SegmentBlockSize - 1)))
         TSegmentData(segmentId, texts);
     ++Count;
