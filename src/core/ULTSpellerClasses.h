@@ -256,7 +256,8 @@ public:
     std::unique_ptr<TUnknownWord> Extract(int index);
     // Extract and InsertWord in one, without making the entry's keys again: the word at Index
     // moves to Target with its keys; should Target hold the key already, the instances join
-    // that entry. Words moved from the last index down arrive in order.
+    // that entry. Words moved from the last index down arrive in reverse order, which the target
+    // puts in order without sorting.
     void MoveWord(int index, TUnknownWordList& target);
 
     int Count() const { return static_cast<int>(Items.size() + Pending.size()); }
