@@ -1466,8 +1466,8 @@ struct TSharedRefinement {
 
 namespace {
 
-// Constant-initialised, as are the spare buffers' places below: reaching them needs no check
-// of a guard.
+// At namespace scope, as are the spare buffers' places below, so that reaching them needs no
+// check of a guard; constant-initialised, so that no list can meet them before they are made.
 constinit TSharedPlaces<TSharedRefinement> SharedRefinementPlaces;
 
 // A shared refinement for the life of the lock, if one was free.
@@ -1504,8 +1504,8 @@ struct TSpareBuffers {
     static TSharedPlaces<TSpareBuffers>& Places();
 };
 
-// Constant-initialised as the refinement places are, but not marked constinit: the checker's
-// compiler does not take the strings' constexpr constructors for constant.
+// Not constinit: clang (the fuzz build, clang-tidy) does not take the strings' constructors
+// for constant, and GCC makes these places in the module's initialiser as well.
 TSharedPlaces<TSpareBuffers> SpareBufferPlaces;
 
 TSharedPlaces<TSpareBuffers>& TSpareBuffers::Places() {
