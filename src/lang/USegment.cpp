@@ -1600,16 +1600,16 @@ void TKelWordList::Parse(std::u16string_view text) {
     TRecogniser recogniser(FText);
     recogniser.KnowContents(survey.Colon, survey.At);
     // The shared refinement, if taken, is held for the rest of Parse: one taking per list, not
-    // one per word.
-    struct TScanRecogniser {
+    // one per word. However Parse ends, it leaves neither the recogniser nor the refinement.
+    struct TParseEnd {
         TKelWordList& List;
-        ~TScanRecogniser() {
+        ~TParseEnd() {
             List.FScanRecogniser = nullptr;
             TSharedLock::Give(List.FShared);
             List.FShared = nullptr;
             List.FSharedTaken = false;
         }
-    } current{*this};
+    } parseEnd{*this};
     FScanRecogniser = &recogniser;
     // The scan's blanks, tags and plain words need no second look; the reference list looks
     // at every token.
