@@ -990,7 +990,6 @@ private:
         if (IsPlainWord(bits)) {
             Append(begin, end, bits == wfDigit ? wkNumber : wkWord, bits);
         } else {
-            List.FPostFrom = std::min(List.FPostFrom, List.Count());
             TKelWord token;
             token.List = &List;
             token.Start = begin;
@@ -1686,6 +1685,7 @@ TSharedRefinement* TKelWordList::HeldRefinement() {
 }
 
 void TKelWordList::AddScannedWord(TKelWord token, std::uint16_t wordBits) {
+    FPostFrom = std::min(FPostFrom, Count());
     if (!FLiteralRefinement && token.Length <= TRefinementCache::kMaxLength) {
         if (TSharedRefinement* shared = FSharedTaken ? FShared : HeldRefinement()) {
             // A word met before is neither classified nor refined again.
