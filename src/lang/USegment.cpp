@@ -910,8 +910,8 @@ public:
             } else {
                 p = ReadWord(p);
                 // Mostly one space follows, then the next word.
-                if (p + 1 < Length && At(p) == u' ' && !IsWhiteUnit(At(p + 1)) &&
-                    Source[static_cast<std::size_t>(p)] == u' ') {
+                if (p + 1 < Length && Source[static_cast<std::size_t>(p)] == u' ' &&
+                    !IsWhiteUnit(At(p + 1))) {
                     Append(p, p + 1, wkBlank, bfSpace);
                     ++p;
                 }
