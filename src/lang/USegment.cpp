@@ -1687,7 +1687,7 @@ TSharedRefinement* TKelWordList::HeldRefinement() {
 void TKelWordList::AddScannedWord(TKelWord token, std::uint16_t wordBits) {
     FPostFrom = std::min(FPostFrom, Count());
     if (!FLiteralRefinement && token.Length <= TRefinementCache::kMaxLength) {
-        if (TSharedRefinement* shared = FSharedTaken ? FShared : HeldRefinement()) {
+        if (TSharedRefinement* shared = HeldRefinement()) {
             // A word met before is neither classified nor refined again.
             const std::u16string_view text = WordText(token);
             if (shared->Cache.Find(text, token.Start, this, Words)) {
