@@ -112,8 +112,19 @@ bool IsBlank(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
-bool IsEmptyLine(std::string_view text, std::size_t position, std::size_t lineEnd) {
-    return lineEnd == position || (lineEnd == position + 1 && text[position] == '\r');
+// Moves the position past the empty lines there, up to the bound, counting them; returns where
+// the line it stops at ends, when that line begins before the bound.
+std::size_t SkipEmptyLines(std::string_view text, std::size_t& position, std::size_t bound,
+                           int& lineNumber) {
+    while (position < bound) {
+        const std::size_t lineEnd = LineEnd(text, position);
+        if (lineEnd != position && (lineEnd != position + 1 || text[position] != '\r')) {
+            return lineEnd;
+        }
+        position = lineEnd + 1;
+        ++lineNumber;
+    }
+    return position;
 }
 
 // Rows read from a position on: their segments, their texts placed from Cursor on in the
@@ -158,15 +169,13 @@ void ReadRows(const std::string& path, std::string_view text, std::size_t positi
               TRows& rows) {
     TRowFields row;
     try {
-        while (position < bound) {
+        while (true) {
+            const std::size_t lineEnd = SkipEmptyLines(text, position, bound, lineNumber);
+            if (position >= bound) {
+                break;
+            }
             const int rowLine = lineNumber;
             const std::size_t rowStart = position;
-            const std::size_t lineEnd = LineEnd(text, position);
-            if (IsEmptyLine(text, position, lineEnd)) {
-                position = lineEnd + 1;
-                ++lineNumber;
-                continue;
-            }
             const std::size_t count = ReadRow(path, text, position, lineEnd, lineNumber, row);
             if (count != columnCount) {
                 throw TReadError(path, rowLine,
@@ -278,14 +287,9 @@ TBilingualFile ReadTsvFile(const std::string& path, std::string_view text, std::
     std::size_t columnCount = 0;
     std::size_t position = 0;
     int lineNumber = 1;
-    while (position < text.size() && columnCount == 0) {
+    if (const std::size_t lineEnd = SkipEmptyLines(text, position, text.size(), lineNumber);
+        position < text.size()) {
         const int rowLine = lineNumber;
-        const std::size_t lineEnd = LineEnd(text, position);
-        if (IsEmptyLine(text, position, lineEnd)) {
-            position = lineEnd + 1;
-            ++lineNumber;
-            continue;
-        }
         const std::size_t count = ReadRow(path, text, position, lineEnd, lineNumber, row);
         if (count != 2 && count != 3) {
             throw TReadError(path, rowLine,
@@ -311,15 +315,10 @@ TBilingualFile ReadTsvFile(const std::string& path, std::string_view text, std::
             rows.Segments.size() + 1 +
             static_cast<std::size_t>(std::count(
                 text.begin() + static_cast<std::ptrdiff_t>(rows.End), text.end(), '\n')));
-        TRows rest;
-        rest.Segments = std::move(rows.Segments);
-        rest.Skipped = rows.Skipped;
-        rest.Cursor = rows.Cursor;
-        ReadRows(path, text, rows.End, text.size(), rows.EndLine, columnCount, texts, rest);
-        if (rest.Error) {
-            std::rethrow_exception(rest.Error);
+        ReadRows(path, text, rows.End, text.size(), rows.EndLine, columnCount, texts, rows);
+        if (rows.Error) {
+            std::rethrow_exception(rows.Error);
         }
-        rows = std::move(rest);
     }
     file.Texts.resize(rows.Cursor);
     file.Segments = std::move(rows.Segments);
