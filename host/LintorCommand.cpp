@@ -622,6 +622,7 @@ private:
             ReadSeconds = SecondsSince(Started);
         };
         std::ostringstream told;
+        std::exception_ptr failed; // told where told is, after the files' mistakes
         bool ready = false;
         {
             std::jthread reading;
@@ -634,6 +635,8 @@ private:
                 ready = PrepareModule(told);
             } catch (const TPluginError& error) {
                 told << "lintor: " << error.what() << "\n";
+            } catch (...) {
+                failed = std::current_exception();
             }
         }
         if (!TakeInputs(read, readErrors, fatal)) {
@@ -641,6 +644,9 @@ private:
             return false;
         }
         Console.Err << told.str();
+        if (failed) {
+            std::rethrow_exception(failed);
+        }
         return ready;
     }
 

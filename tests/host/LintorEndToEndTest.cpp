@@ -1288,6 +1288,9 @@ TEST_F(LintorProtocolTest, FilesThatCannotBeReadStopTheRunBeforeAnySegment) {
         {"--words nowhere.dic " + good, {"lintor: nowhere.dic: no such file"}},
         {"--plugin /nonexistent/module.so nowhere.tsv", {"lintor: nowhere.tsv: no such file"}},
         {"--output no/such/folder/report.txt nowhere.tsv", {"lintor: nowhere.tsv: no such file"}},
+        // A folder whose name the system refuses: no answer at all on the report's place.
+        {"--output " + std::string(300, 'f') + "/report.txt nowhere.tsv",
+         {"lintor: nowhere.tsv: no such file"}},
     };
     const std::vector<std::string> begunAndEnded = {"ProcessBegin 1 0", "ProcessEnd 1"};
     for (const auto& c : cases) {
