@@ -943,7 +943,7 @@ private:
         std::optional<TPluginModule> Module;
         TSegmentTable Table;
         TCheckResult Result;
-        TCheckRun Run; // ended before the module goes
+        TCheckRun Run; // on the module above; its going ends no run
     } Held;
     bool Windowless = false;
     bool SwitchMode = false; // misspellings mode without remembered misspellings, in a batch run
