@@ -286,10 +286,9 @@ public:
     TReportContexts& operator=(const TReportContexts&) = delete;
 
     // Every row with an instance of the words, made side by side before the report is written
-    // word by word; each row's own work, as Of would do it.
+    // word by word. Each row keeps the places of the words reported there only: most of a
+    // target's words are not, and each would hold its key.
     void MakeAll(const std::vector<TReportedWord>& words) {
-        // Each row keeps the places of the words reported there only: most of a target's words
-        // are not, and each would hold its key.
         std::vector<std::pair<std::size_t, const std::u16string*>> reported; // row, key
         for (const auto& word : words) {
             for (std::size_t row : word.Instances) {
@@ -321,6 +320,8 @@ public:
         });
     }
 
+    // MakeAll has made the row of every instance a report writes, so the report's threads only
+    // read here.
     const TSegmentContext& Of(std::size_t row) {
         auto& context = Contexts[row];
         if (!context) {
