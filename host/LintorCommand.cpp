@@ -609,16 +609,22 @@ private:
         std::vector<std::optional<TBilingualFile>> read(inputs.Files.size());
         std::vector<std::string> readErrors(inputs.Files.size());
         std::vector<std::exception_ptr> fatal(inputs.Files.size());
+        std::exception_ptr readFailed; // the reading's own machinery failed, not a file
         auto readAll = [&] {
-            ForEachFile(inputs.Files.size(), FileThreads, [&](std::size_t i) {
-                try {
-                    read[i] = ReadInputFile(inputs.Files[i], Console.In, Parsed.MaxSize);
-                } catch (const TReadError& error) {
-                    readErrors[i] = error.what();
-                } catch (...) {
-                    fatal[i] = std::current_exception(); // ends the check where it came
-                }
-            });
+            try {
+                ForEachFile(inputs.Files.size(), FileThreads, [&](std::size_t i) {
+                    try {
+                        read[i] = ReadInputFile(inputs.Files[i], Console.In, Parsed.MaxSize);
+                    } catch (const TReadError& error) {
+                        readErrors[i] = error.what();
+                    } catch (...) {
+                        fatal[i] = std::current_exception(); // ends the check where it came
+                    }
+                });
+            } catch (...) {
+                // On the reading thread an exception would end the process.
+                readFailed = std::current_exception();
+            }
             ReadSeconds = SecondsSince(Started);
         };
         std::ostringstream told;
@@ -638,6 +644,10 @@ private:
             } catch (...) {
                 failed = std::current_exception();
             }
+        }
+        if (readFailed) {
+            Held.Run.Abandon();
+            std::rethrow_exception(readFailed);
         }
         if (!TakeInputs(read, readErrors, fatal)) {
             Held.Run.Abandon();
