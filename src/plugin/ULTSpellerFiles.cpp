@@ -174,8 +174,7 @@ namespace {
 // True when the path is a regular file that holds the bytes already: replacing it would only
 // cost a flush to disk, at the end of every run that changed nothing.
 bool HoldsAlready(const std::string& path, std::string_view bytes) {
-    if (!Platform::FileExists(path))
-        return false;
+    // The reading refuses what is missing, no regular file, a link or longer than bytes.
     const std::optional<std::string> current = Platform::ReadFileNoFollow(path, bytes.size());
     return current && *current == bytes;
 }
