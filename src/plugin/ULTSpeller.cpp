@@ -1,6 +1,7 @@
 #include "plugin/ULTSpeller.h"
 
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -164,28 +165,38 @@ TQAResultInfo* TDeclareSpeller::FirstResult() {
 }
 
 void TDeclareSpeller::GatherResults() {
-    // Made aside, so that running out of memory leaves no results rather than some.
-    std::vector<std::int32_t> ids;
-    std::vector<std::size_t> starts;
-    starts.reserve(static_cast<std::size_t>(MisspelledWords.Count()) + 1);
-    for (int i = 0; i < MisspelledWords.Count(); ++i) {
+    // Read together, the identifiers are handed over faster than from each segment in turn.
+    // Without the room for them the lists stay empty and NextResult reads each segment.
+    ResultSegmentIds = {};
+    ResultWordStarts = {};
+    try {
+        std::vector<std::int32_t> ids;
+        std::vector<std::size_t> starts;
+        starts.reserve(static_cast<std::size_t>(MisspelledWords.Count()) + 1);
+        for (int i = 0; i < MisspelledWords.Count(); ++i) {
+            starts.push_back(ids.size());
+            for (const TSegmentData* segment : MisspelledWords.Words(i)->Segments)
+                ids.push_back(segment->SegmentId);
+        }
         starts.push_back(ids.size());
-        for (const TSegmentData* segment : MisspelledWords.Words(i)->Segments)
-            ids.push_back(segment->SegmentId);
+        ResultSegmentIds = std::move(ids);
+        ResultWordStarts = std::move(starts);
+    } catch (const std::bad_alloc&) {
     }
-    starts.push_back(ids.size());
-    ResultSegmentIds = std::move(ids);
-    ResultWordStarts = std::move(starts);
 }
 
 TQAResultInfo* TDeclareSpeller::NextResult() {
     if (!OnRunThread() || RunState != rsReporting || !ReviewConfirmed)
         return nullptr;
-    // The instances of word w are those from ResultWordStarts[w] on, up to the next word's.
-    const auto words = static_cast<std::int32_t>(ResultWordStarts.size()) - 1;
-    auto instances = [this](std::int32_t w) {
+    // The instances of word w are those from ResultWordStarts[w] on, up to the next word's;
+    // without gathered lists, those of the word itself.
+    const bool gathered = !ResultWordStarts.empty();
+    const auto words = gathered ? static_cast<std::int32_t>(ResultWordStarts.size()) - 1
+                                : static_cast<std::int32_t>(MisspelledWords.Count());
+    auto instances = [this, gathered](std::int32_t w) {
         const auto at = static_cast<std::size_t>(w);
-        return static_cast<std::int32_t>(ResultWordStarts[at + 1] - ResultWordStarts[at]);
+        return static_cast<std::int32_t>(gathered ? ResultWordStarts[at + 1] - ResultWordStarts[at]
+                                                  : MisspelledWords.Words(w)->Segments.size());
     };
     if (ResultWordIndex < 0)
         return nullptr;
@@ -200,9 +211,11 @@ TQAResultInfo* TDeclareSpeller::NextResult() {
     if (ResultSegmentIndex < 0 || ResultSegmentIndex >= count)
         ResultSegmentIndex = 0;
     ResultRecord.WordText = MisspelledWords.Keys(ResultWordIndex).c_str();
+    const auto instance = static_cast<std::size_t>(ResultSegmentIndex);
     ResultRecord.SegmentId =
-        ResultSegmentIds[ResultWordStarts[static_cast<std::size_t>(ResultWordIndex)] +
-                         static_cast<std::size_t>(ResultSegmentIndex)];
+        gathered ? ResultSegmentIds[ResultWordStarts[static_cast<std::size_t>(ResultWordIndex)] +
+                                    instance]
+                 : MisspelledWords.Words(ResultWordIndex)->Segments[instance]->SegmentId;
     if (++ResultSegmentIndex >= count) {
         ResultSegmentIndex = 0;
         ++ResultWordIndex;
