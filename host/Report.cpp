@@ -1,10 +1,11 @@
 #include "Report.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <optional>
+#include <mutex>
 #include <span>
 #include <sstream>
 #include <tuple>
@@ -117,12 +118,20 @@ std::string CsvField(std::string_view text) {
     return out;
 }
 
-// The text with each range wrapped in the two markers.
-std::string Marked(std::u16string_view text, const TRanges& ranges, std::string_view open,
+// The instance's word in its view: one range or none, iterated as the writers mark them.
+struct TMarks {
+    std::pair<std::size_t, std::size_t> Range{};
+    bool Found = false;
+    const std::pair<std::size_t, std::size_t>* begin() const { return &Range; }
+    const std::pair<std::size_t, std::size_t>* end() const { return &Range + (Found ? 1 : 0); }
+};
+
+// The text with the marked range wrapped in the two markers.
+std::string Marked(std::u16string_view text, const TMarks& marks, std::string_view open,
                    std::string_view close) {
     std::string out;
     std::size_t at = 0;
-    for (auto [start, length] : ranges) {
+    for (auto [start, length] : marks) {
         out += OneLine(Utf8(text.substr(at, start - at)));
         out += open;
         out += OneLine(Utf8(text.substr(start, length)));
@@ -202,41 +211,56 @@ std::string SummaryLine(const TCheckResult& result, const TRunSummary& summary) 
     return line;
 }
 
+// A reported word's place in a row's target.
 struct TKeyedPlace {
-    std::u16string Key;
-    std::size_t Start = 0;
-    std::size_t Length = 0;
+    const std::u16string* Key = nullptr; // the reported word's own
+    std::uint32_t Start = 0;
+    std::uint32_t Length = 0;
+    // The word as the speller saw it (without an accelerator marker), in the context's
+    // Spellings, where that is not what the target holds at the place.
+    std::uint32_t SpellingStart = 0;
+    std::uint32_t SpellingLength = 0;
+    bool OwnSpelling = false;
 };
 
 struct TKeyOrder {
-    bool operator()(const TKeyedPlace& a, const TKeyedPlace& b) const { return a.Key < b.Key; }
-    bool operator()(const TKeyedPlace& a, std::u16string_view key) const { return a.Key < key; }
-    bool operator()(std::u16string_view key, const TKeyedPlace& b) const { return key < b.Key; }
+    bool operator()(const TKeyedPlace& a, std::u16string_view key) const { return *a.Key < key; }
+    bool operator()(std::u16string_view key, const TKeyedPlace& b) const { return key < *b.Key; }
 };
 
 // What the report needs of one segment, worked out once however many instances it has.
 struct TSegmentContext {
-    // The texts of the segment in UTF-16, made once for all its instances: the target as the
-    // file writes it, and as the speller saw it where that differs, with its map of places.
-    std::u16string Target;
-    std::u16string Checked;
-    std::vector<std::uint32_t> Places;
-    bool Long = false; // the target is longer than ReportWholeTarget
-    // Each word of the target with its key, ordered by key and then by place; one flat vector,
-    // as most segments have a few words and a single instance.
+    std::u16string Target;    // as the file writes it
+    std::u16string Spellings; // the few spellings the target does not hold as they are
+    // The places of the words reported in the row, ordered by key and then by place; one flat
+    // vector, as most rows hold a single instance.
     std::vector<TKeyedPlace> Words;
     std::string Source; // formatted for the report: escaped or quoted, and bounded
     std::string Id;     // the same
+    bool Long = false;  // the target is longer than ReportWholeTarget
 };
 
 // Counts the instances of one word per row, so that each gets its own place in the target.
+// The rows mostly come in order, so they are kept in a vector in order; one that comes back
+// after a later row is found in it by halving.
 class TInstanceCounter {
 public:
-    std::size_t Next(std::size_t row) { return Seen[row]++; }
-    void Clear() { Seen.clear(); }
+    std::size_t Next(std::size_t row) {
+        if (Seen.empty() || Seen.back().first < row) {
+            Seen.emplace_back(row, 1);
+            return 0;
+        }
+        auto at = std::lower_bound(Seen.begin(), Seen.end(), row,
+                                   [](const auto& seen, std::size_t r) { return seen.first < r; });
+        if (at->first == row) {
+            return at->second++;
+        }
+        return Others[row]++;
+    }
 
 private:
-    std::unordered_map<std::size_t, std::size_t> Seen;
+    std::vector<std::pair<std::size_t, std::size_t>> Seen;
+    std::unordered_map<std::size_t, std::size_t> Others; // rows that came out of order
 };
 
 // One instance as the report shows it: the part of the target around its word.
@@ -244,8 +268,8 @@ struct TInstanceView {
     std::size_t Row = 0;
     std::u16string_view Text; // the whole target, or the window of a long one
     std::size_t Start = 0;    // where Text begins in the target
-    TRanges Marks;            // the instance's word in Text, relative to Text; empty if not found
-    std::u16string_view Spelling; // the word as the target writes it at this place
+    TMarks Marks;             // the instance's word in Text, relative to Text; none if not found
+    std::u16string_view Spelling; // the word as the speller saw it at this place
     bool CutAfter = false;        // the window ends before the target does
     bool CutBefore() const { return Start > 0; }
 };
@@ -265,19 +289,19 @@ struct TWordView {
     }
 };
 
+// The contexts of the rows of some words' instances, and no others: a run may hold millions of
+// rows, few of them with an instance.
 class TReportContexts {
 public:
     TReportContexts(const TSegmentTable& table, TReportFormat format,
                     const TCheckTextOptions& checkText, bool leftToProcessEnd = false)
-        : Table(table), Format(format), CheckText(checkText), Contexts(table.size()),
-          LeftToProcessEnd(leftToProcessEnd) {}
+        : Table(table), Format(format), CheckText(checkText), LeftToProcessEnd(leftToProcessEnd) {}
     ~TReportContexts() {
         if (!LeftToProcessEnd) {
             return;
         }
         try {
-            static_cast<void>(
-                new std::vector<std::unique_ptr<TSegmentContext>>(std::move(Contexts)));
+            static_cast<void>(new std::vector<TSegmentContext>(std::move(Contexts)));
         } catch (const std::bad_alloc&) {
             // Freed after all.
         }
@@ -285,10 +309,10 @@ public:
     TReportContexts(const TReportContexts&) = delete;
     TReportContexts& operator=(const TReportContexts&) = delete;
 
-    // Every row with an instance of the words, made side by side before the report is written
-    // word by word. Each row keeps the places of the words reported there only: most of a
-    // target's words are not, and each would hold its key.
-    void MakeAll(const std::vector<TReportedWord>& words) {
+    // The row of every instance of the words, made on up to so many threads side by side. Each
+    // row keeps the places of the words reported there only: most of a target's words are not,
+    // and each would hold its key.
+    void Make(std::span<const TReportedWord> words, std::size_t threads) {
         std::vector<std::pair<std::size_t, const std::u16string*>> reported; // row, key
         for (const auto& word : words) {
             for (std::size_t row : word.Instances) {
@@ -298,54 +322,57 @@ public:
         std::sort(reported.begin(), reported.end());
         reported.erase(std::unique(reported.begin(), reported.end()), reported.end());
         std::vector<std::size_t> firsts; // where each row's keys begin in reported
+        Rows.clear();
         for (std::size_t i = 0; i < reported.size(); ++i) {
             if (i == 0 || reported[i].first != reported[i - 1].first) {
                 firsts.push_back(i);
-                Contexts[reported[i].first] = std::make_unique<TSegmentContext>();
+                Rows.push_back(reported[i].first);
             }
         }
         firsts.push_back(reported.size());
-        std::size_t rows = firsts.size() - 1;
-        constexpr std::size_t chunk = 1024, threads = 6;
-        ForEachFile((rows + chunk - 1) / chunk, threads, [&](std::size_t c) {
-            std::vector<std::u16string_view> keys;
-            for (std::size_t i = c * chunk; i < std::min(rows, (c + 1) * chunk); ++i) {
+        Contexts.clear();
+        Contexts.resize(Rows.size());
+        constexpr std::size_t chunk = 1024;
+        ForEachFile((Rows.size() + chunk - 1) / chunk, threads, [&](std::size_t c) {
+            std::vector<const std::u16string*> keys;
+            TSegmentTexts texts; // its buffers serve the chunk's rows one after another
+            for (std::size_t i = c * chunk; i < std::min(Rows.size(), (c + 1) * chunk); ++i) {
                 keys.clear();
                 for (std::size_t k = firsts[i]; k < firsts[i + 1]; ++k) {
-                    keys.push_back(*reported[k].second);
+                    keys.push_back(reported[k].second);
                 }
-                std::size_t row = reported[firsts[i]].first;
-                Build(Table[row], *Contexts[row], &keys);
+                Build(Table[Rows[i]], Contexts[i], keys, texts);
             }
         });
     }
 
-    // MakeAll has made the row of every instance a report writes, so the report's threads only
+    // Make has made the row of every instance a report writes, so the report's threads only
     // read here.
-    const TSegmentContext& Of(std::size_t row) {
-        auto& context = Contexts[row];
-        if (!context) {
-            // Only rows with instances get one: a run may hold millions of segments.
-            context = std::make_unique<TSegmentContext>();
-            Build(Table[row], *context);
+    const TSegmentContext& Of(std::size_t row) const {
+        auto at = std::lower_bound(Rows.begin(), Rows.end(), row);
+        if (at == Rows.end() || *at != row) {
+            static const TSegmentContext none;
+            return none; // not a row of the words made: no place is found there
         }
-        return *context;
+        return Contexts[static_cast<std::size_t>(at - Rows.begin())];
     }
 
     // The nth instance of a word in one row stands at the word's nth place in the target.
-    TWordView ViewWord(const TReportedWord& word) {
+    TWordView ViewWord(const TReportedWord& word) const {
         TWordView result;
         TInstanceCounter counter;
         result.Instances.reserve(word.Instances.size());
         // A row's places of the word are looked up once for the instances that follow there.
         std::size_t placesRow = Table.size();
+        const TSegmentContext* context = nullptr;
         std::span<const TKeyedPlace> places;
         for (std::size_t row : word.Instances) {
             if (row != placesRow) {
                 placesRow = row;
-                places = PlacesOf(row, word.Word);
+                context = &Of(row);
+                places = PlacesOf(*context, word.Word);
             }
-            result.Instances.push_back(View(row, places, counter.Next(row)));
+            result.Instances.push_back(View(*context, row, places, counter.Next(row)));
             auto spelling = result.Instances.back().Spelling;
             if (!spelling.empty() && std::find(result.Spellings.begin(), result.Spellings.end(),
                                                spelling) == result.Spellings.end()) {
@@ -359,11 +386,15 @@ public:
     }
 
     // The view's first spelling without viewing every instance: the first row that holds the
-    // word gives it.
-    std::u16string FirstSpelling(const TReportedWord& word) {
+    // word gives it. Nothing is kept: each row looked at is made for this word alone.
+    std::u16string FirstSpelling(const TReportedWord& word) const {
+        TSegmentTexts texts;
+        const std::u16string* keys[] = {&word.Word};
         for (std::size_t row : word.Instances) {
-            if (auto places = PlacesOf(row, word.Word); !places.empty()) {
-                return std::u16string(View(row, places, 0).Spelling);
+            TSegmentContext context;
+            Build(Table[row], context, keys, texts);
+            if (auto places = PlacesOf(context, word.Word); !places.empty()) {
+                return std::u16string(View(context, row, places, 0).Spelling);
             }
         }
         return word.Word;
@@ -371,24 +402,23 @@ public:
 
 private:
     // The places in the row's target of the word with the key, in order.
-    std::span<const TKeyedPlace> PlacesOf(std::size_t row, std::u16string_view key) {
-        const auto& words = Of(row).Words;
-        auto [first, last] = std::equal_range(words.begin(), words.end(), key, TKeyOrder{});
+    static std::span<const TKeyedPlace> PlacesOf(const TSegmentContext& context,
+                                                 std::u16string_view key) {
+        auto [first, last] =
+            std::equal_range(context.Words.begin(), context.Words.end(), key, TKeyOrder{});
         return {first, last};
     }
 
-    TInstanceView View(std::size_t row, std::span<const TKeyedPlace> ofKey, std::size_t nth) {
-        const auto& context = Of(row);
-        const auto& target = context.Target;
-        std::optional<std::pair<std::size_t, std::size_t>> place;
-        if (nth < ofKey.size()) {
-            place.emplace(ofKey[nth].Start, ofKey[nth].Length);
-        }
+    static TInstanceView View(const TSegmentContext& context, std::size_t row,
+                              std::span<const TKeyedPlace> ofKey, std::size_t nth) {
+        std::u16string_view target = context.Target;
+        const TKeyedPlace* place = nth < ofKey.size() ? &ofKey[nth] : nullptr;
         std::size_t start = 0, end = target.size();
         if (context.Long) {
             if (place) {
-                start = place->first > ReportContextUnits ? place->first - ReportContextUnits : 0;
-                end = std::min(target.size(), place->first + place->second + ReportContextUnits);
+                start = place->Start > ReportContextUnits ? place->Start - ReportContextUnits : 0;
+                end = std::min(target.size(),
+                               std::size_t{place->Start} + place->Length + ReportContextUnits);
             } else {
                 end = std::min(target.size(), 2 * ReportContextUnits);
             }
@@ -401,54 +431,65 @@ private:
         }
         TInstanceView view;
         view.Row = row;
-        view.Text = std::u16string_view(target).substr(start, end - start);
+        view.Text = target.substr(start, end - start);
         view.Start = start;
         view.CutAfter = end < target.size();
         if (place) {
-            view.Marks.emplace_back(place->first - start, place->second);
-            view.Spelling = std::u16string_view(target).substr(place->first, place->second);
-            if (const auto& places = context.Places; !places.empty()) {
-                // Without the accelerator marker, as the speller saw it.
-                auto from = std::lower_bound(places.begin(), places.end(), place->first);
-                auto to = std::lower_bound(from, places.end(), place->first + place->second);
-                view.Spelling = std::u16string_view(context.Checked)
-                                    .substr(static_cast<std::size_t>(from - places.begin()),
-                                            static_cast<std::size_t>(to - from));
-            }
+            view.Marks.Range = {place->Start - start, place->Length};
+            view.Marks.Found = true;
+            view.Spelling = place->OwnSpelling
+                                ? std::u16string_view(context.Spellings)
+                                      .substr(place->SpellingStart, place->SpellingLength)
+                                : target.substr(place->Start, place->Length);
         }
         return view;
     }
 
-    // Keeps the places of every word of the target, or of those with the keys when given.
+    // Keeps the places of the words with the keys; texts lends its buffers.
     void Build(const TSegmentRef& row, TSegmentContext& context,
-               const std::vector<std::u16string_view>* keys = nullptr) const {
+               std::span<const std::u16string* const> keys, TSegmentTexts& texts) const {
         const TBilingualFile& file = *row.File;
         const TBilingualSegment& segment = *row.Segment;
-        TSegmentTexts texts;
         PrepareForCheck(file, segment, CheckText, texts, TCheckedPart::Target);
-        context.Long = texts.Target.size() > ReportWholeTarget;
+        std::u16string_view target = texts.Target;
+        context.Long = target.size() > ReportWholeTarget;
         // The words as the speller saw them, placed in the target as the file writes it.
         std::u16string_view checked = CheckedTarget(texts);
-        auto places = WordPlaces(checked);
-        if (!keys) {
-            context.Words.reserve(places.size());
-        }
-        for (auto [start, length] : places) {
+        const auto& checkedPlaces = texts.TargetPlaces;
+        for (auto [start, length] : WordPlaces(checked)) {
             auto key = WordKey(checked.substr(start, length));
-            if (keys && std::find(keys->begin(), keys->end(), key) == keys->end()) {
+            auto found = std::find_if(keys.begin(), keys.end(),
+                                      [&](const std::u16string* k) { return *k == key; });
+            if (found == keys.end()) {
                 continue;
             }
             std::size_t first = TargetPlace(texts, start);
-            context.Words.push_back(
-                {std::move(key), first, TargetPlace(texts, start + length) - first});
+            std::size_t last = TargetPlace(texts, start + length);
+            TKeyedPlace place;
+            place.Key = *found;
+            place.Start = static_cast<std::uint32_t>(first);
+            place.Length = static_cast<std::uint32_t>(last - first);
+            if (!checkedPlaces.empty()) {
+                // Without the accelerator marker, as the speller saw it.
+                auto from = std::lower_bound(checkedPlaces.begin(), checkedPlaces.end(), first);
+                auto to = std::lower_bound(from, checkedPlaces.end(), last);
+                auto spelling =
+                    checked.substr(static_cast<std::size_t>(from - checkedPlaces.begin()),
+                                   static_cast<std::size_t>(to - from));
+                if (spelling != target.substr(first, last - first)) {
+                    place.OwnSpelling = true;
+                    place.SpellingStart = static_cast<std::uint32_t>(context.Spellings.size());
+                    place.SpellingLength = static_cast<std::uint32_t>(spelling.size());
+                    context.Spellings += spelling;
+                }
+            }
+            context.Words.push_back(place);
         }
         std::sort(context.Words.begin(), context.Words.end(),
                   [](const TKeyedPlace& a, const TKeyedPlace& b) {
-                      return std::tie(a.Key, a.Start) < std::tie(b.Key, b.Start);
+                      return std::tie(*a.Key, a.Start) < std::tie(*b.Key, b.Start);
                   });
-        context.Target = std::move(texts.Target);
-        context.Checked = std::move(texts.CheckedTarget);
-        context.Places = std::move(texts.TargetPlaces);
+        context.Target.assign(target);
         if (Format == TReportFormat::Text) {
             return; // the text report shows neither source nor full identifier
         }
@@ -476,7 +517,8 @@ private:
     const TSegmentTable& Table;
     TReportFormat Format;
     const TCheckTextOptions& CheckText;
-    std::vector<std::unique_ptr<TSegmentContext>> Contexts;
+    std::vector<std::size_t> Rows;         // the rows made, in order
+    std::vector<TSegmentContext> Contexts; // of each of Rows
     bool LeftToProcessEnd;
 };
 
@@ -496,12 +538,18 @@ std::string JsonArray(const std::vector<std::u16string>& texts) {
     return out + "]";
 }
 
-// Each word's part of a report, worked out side by side and written in the words' order, a
-// batch at a time, so that what waits to be written stays a part of the report: chunks of
-// words with about so many instances, so many chunks to a batch.
+// Each word's part of a report, worked out side by side and written in the words' order, in
+// chunks of words with about so many instances. A chunk is made whole by one thread, the
+// contexts of its rows first, which are freed once it is made; it goes out as soon as every
+// chunk before it has, and none is begun more than so many chunks ahead of the next to go
+// out, so that what waits to be written stays a small part of the report. A row with
+// instances in several chunks is made again in each; most rows hold one instance.
+using TWriteWord = std::function<void(std::ostream&, std::size_t, const TReportContexts&)>;
+
 void WriteWordsInOrder(std::ostream& out, const std::vector<TReportedWord>& words,
-                       const std::function<void(std::ostream&, std::size_t)>& writeWord) {
-    constexpr std::size_t instancesPerChunk = 512, chunksPerBatch = 64, threads = 8;
+                       const TSegmentTable& table, TReportFormat format,
+                       const TCheckTextOptions& checkText, const TWriteWord& writeWord) {
+    constexpr std::size_t instancesPerChunk = 512, threads = 8, chunksAhead = 4 * threads;
     std::vector<std::size_t> firsts; // each chunk's first word, and the end
     std::size_t instances = instancesPerChunk;
     for (std::size_t w = 0; w < words.size(); ++w) {
@@ -513,107 +561,144 @@ void WriteWordsInOrder(std::ostream& out, const std::vector<TReportedWord>& word
     }
     firsts.push_back(words.size());
     const std::size_t chunkCount = firsts.size() - 1;
-    std::vector<std::string> chunks(std::min(chunkCount, chunksPerBatch));
-    for (std::size_t first = 0; first < chunkCount; first += chunksPerBatch) {
-        const std::size_t batch = std::min(chunksPerBatch, chunkCount - first);
-        ForEachFile(batch, threads, [&](std::size_t c) {
-            std::ostringstream chunk;
-            for (std::size_t w = firsts[first + c]; w < firsts[first + c + 1]; ++w) {
-                writeWord(chunk, w);
+    // Chunk c waits in slot c % chunksAhead: no two chunks that may wait at once share one.
+    std::vector<std::string> made(chunksAhead);
+    std::vector<bool> ready(chunksAhead);
+    std::mutex mutex;
+    std::condition_variable written;
+    std::size_t next = 0; // the next chunk to go out
+    bool writing = false, failed = false;
+    ForEachFile(chunkCount, threads, [&](std::size_t c) {
+        {
+            std::unique_lock lock(mutex);
+            written.wait(lock, [&] { return failed || c < next + chunksAhead; });
+            if (failed) {
+                return;
             }
-            chunks[c] = std::move(chunk).str();
-        });
-        for (std::size_t c = 0; c < batch; ++c) {
-            out << chunks[c];
         }
-    }
+        std::string text;
+        try {
+            TReportContexts contexts(table, format, checkText);
+            std::span<const TReportedWord> chunkWords(words.begin() + firsts[c],
+                                                      words.begin() + firsts[c + 1]);
+            contexts.Make(chunkWords, 1);
+            std::ostringstream chunk;
+            for (std::size_t w = firsts[c]; w < firsts[c + 1]; ++w) {
+                writeWord(chunk, w, contexts);
+            }
+            text = std::move(chunk).str();
+        } catch (...) {
+            // The chunks behind would wait for this one for ever.
+            std::lock_guard lock(mutex);
+            failed = true;
+            written.notify_all();
+            throw;
+        }
+        std::unique_lock lock(mutex);
+        made[c % chunksAhead] = std::move(text);
+        ready[c % chunksAhead] = true;
+        if (writing) {
+            return; // the thread writing takes it when its turn comes
+        }
+        writing = true;
+        while (!failed && next < chunkCount && ready[next % chunksAhead]) {
+            std::string piece = std::move(made[next % chunksAhead]);
+            ready[next % chunksAhead] = false;
+            lock.unlock();
+            out << piece;
+            piece = {};
+            lock.lock();
+            ++next;
+            written.notify_all();
+        }
+        writing = false;
+    });
 }
 
 void WriteText(std::ostream& out, const TCheckResult& result, const TSegmentTable& table,
-               const TRunSummary& summary, bool colour, const TCheckTextOptions& checkText,
-               bool leftToProcessEnd) {
+               const TRunSummary& summary, bool colour, const TCheckTextOptions& checkText) {
     const char* bold = colour ? "\x1b[1m" : "";
     const char* plain = colour ? "\x1b[0m" : "";
     const char* dim = colour ? "\x1b[2m" : "";
     std::string_view open = colour ? "\x1b[1;31m" : "⟦";
     std::string_view close = colour ? "\x1b[0m" : "⟧";
-    TReportContexts contexts(table, TReportFormat::Text, checkText, leftToProcessEnd);
-    contexts.MakeAll(result.Words);
-    WriteWordsInOrder(out, result.Words, [&](std::ostream& into, std::size_t w) {
-        const auto& word = result.Words[w];
-        auto view = contexts.ViewWord(word);
-        into << bold << OneLine(Joined(view.Spellings, ", ")) << plain << " ("
-             << word.Instances.size() << ")";
-        if (!word.Suggestions.empty()) {
-            into << "  → " << OneLine(Joined(word.Suggestions, ", "));
-        }
-        into << "\n";
-        for (const auto& instance : view.Instances) {
-            const auto& ref = table[instance.Row];
-            const auto& segment = *ref.Segment;
-            into << "  " << dim << ref.File->Path << ":" << segment.Line;
-            if (std::string_view unitId = ref.File->UnitId(segment); !unitId.empty()) {
-                std::string id = OneLine(Bounded(std::string(unitId), 4 * 60));
-                if (id.size() > 60) {
-                    // Cut at a character boundary: PO identifiers are whole messages.
-                    std::size_t cut = 57;
-                    while (cut > 0 && (static_cast<unsigned char>(id[cut]) & 0xC0) == 0x80) {
-                        --cut;
-                    }
-                    id = id.substr(0, cut) + "...";
-                }
-                into << " [" << id << "]";
+    WriteWordsInOrder(
+        out, result.Words, table, TReportFormat::Text, checkText,
+        [&](std::ostream& into, std::size_t w, const TReportContexts& contexts) {
+            const auto& word = result.Words[w];
+            auto view = contexts.ViewWord(word);
+            into << bold << OneLine(Joined(view.Spellings, ", ")) << plain << " ("
+                 << word.Instances.size() << ")";
+            if (!word.Suggestions.empty()) {
+                into << "  → " << OneLine(Joined(word.Suggestions, ", "));
             }
-            into << plain << "  " << (instance.CutBefore() ? "…" : "")
-                 << Marked(instance.Text, instance.Marks, open, close)
-                 << (instance.CutAfter ? "…" : "") << "\n";
-        }
-    });
+            into << "\n";
+            for (const auto& instance : view.Instances) {
+                const auto& ref = table[instance.Row];
+                const auto& segment = *ref.Segment;
+                into << "  " << dim << ref.File->Path << ":" << segment.Line;
+                if (std::string_view unitId = ref.File->UnitId(segment); !unitId.empty()) {
+                    std::string id = OneLine(Bounded(std::string(unitId), 4 * 60));
+                    if (id.size() > 60) {
+                        // Cut at a character boundary: PO identifiers are whole messages.
+                        std::size_t cut = 57;
+                        while (cut > 0 && (static_cast<unsigned char>(id[cut]) & 0xC0) == 0x80) {
+                            --cut;
+                        }
+                        id = id.substr(0, cut) + "...";
+                    }
+                    into << " [" << id << "]";
+                }
+                into << plain << "  " << (instance.CutBefore() ? "…" : "")
+                     << Marked(instance.Text, instance.Marks, open, close)
+                     << (instance.CutAfter ? "…" : "") << "\n";
+            }
+        });
     out << SummaryLine(result, summary) << "\n";
 }
 
 void WriteJson(std::ostream& out, const TCheckResult& result, const TSegmentTable& table,
-               const TRunSummary& summary, bool suggestions, const TCheckTextOptions& checkText,
-               bool leftToProcessEnd) {
-    TReportContexts contexts(table, TReportFormat::Json, checkText, leftToProcessEnd);
-    contexts.MakeAll(result.Words);
+               const TRunSummary& summary, bool suggestions, const TCheckTextOptions& checkText) {
     out << "{\n  \"words\": [";
-    WriteWordsInOrder(out, result.Words, [&](std::ostream& into, std::size_t w) {
-        const auto& word = result.Words[w];
-        auto view = contexts.ViewWord(word);
-        into << (w == 0 ? "\n" : ",\n") << "    {\"word\": " << JsonString(Utf8(view.Spellings[0]))
-             << ", \"spellings\": " << JsonArray(view.Spellings)
-             << ", \"key\": " << JsonString(Utf8(word.Word))
-             << ", \"count\": " << word.Instances.size();
-        if (suggestions) {
-            into << ", \"suggestions\": " << JsonArray(word.Suggestions);
-        }
-        into << ", \"instances\": [";
-        bool firstInstance = true;
-        for (const auto& instance : view.Instances) {
-            const auto& ref = table[instance.Row];
-            const auto& segment = *ref.Segment;
-            const auto& context = contexts.Of(instance.Row);
-            into << (firstInstance ? "\n" : ",\n")
-                 << "      {\"file\": " << JsonString(ref.File->Path) << ", \"id\": " << context.Id
-                 << ", \"line\": " << segment.Line << ", \"source\": " << context.Source
-                 << ", \"target\": " << JsonString(Utf8(instance.Text));
-            if (context.Long) {
-                into << ", \"target_start\": " << instance.Start
-                     << ", \"target_length\": " << context.Target.size();
-            }
-            into << ", \"marks\": [";
-            firstInstance = false;
-            bool firstMark = true;
-            for (auto [start, length] : instance.Marks) {
-                into << (firstMark ? "" : ", ") << "[" << instance.Start + start << ", " << length
-                     << "]";
-                firstMark = false;
-            }
-            into << "]}";
-        }
-        into << (firstInstance ? "]}" : "\n    ]}");
-    });
+    WriteWordsInOrder(out, result.Words, table, TReportFormat::Json, checkText,
+                      [&](std::ostream& into, std::size_t w, const TReportContexts& contexts) {
+                          const auto& word = result.Words[w];
+                          auto view = contexts.ViewWord(word);
+                          into << (w == 0 ? "\n" : ",\n")
+                               << "    {\"word\": " << JsonString(Utf8(view.Spellings[0]))
+                               << ", \"spellings\": " << JsonArray(view.Spellings)
+                               << ", \"key\": " << JsonString(Utf8(word.Word))
+                               << ", \"count\": " << word.Instances.size();
+                          if (suggestions) {
+                              into << ", \"suggestions\": " << JsonArray(word.Suggestions);
+                          }
+                          into << ", \"instances\": [";
+                          bool firstInstance = true;
+                          for (const auto& instance : view.Instances) {
+                              const auto& ref = table[instance.Row];
+                              const auto& segment = *ref.Segment;
+                              const auto& context = contexts.Of(instance.Row);
+                              into << (firstInstance ? "\n" : ",\n")
+                                   << "      {\"file\": " << JsonString(ref.File->Path)
+                                   << ", \"id\": " << context.Id << ", \"line\": " << segment.Line
+                                   << ", \"source\": " << context.Source
+                                   << ", \"target\": " << JsonString(Utf8(instance.Text));
+                              if (context.Long) {
+                                  into << ", \"target_start\": " << instance.Start
+                                       << ", \"target_length\": " << context.Target.size();
+                              }
+                              into << ", \"marks\": [";
+                              firstInstance = false;
+                              bool firstMark = true;
+                              for (auto [start, length] : instance.Marks) {
+                                  into << (firstMark ? "" : ", ") << "[" << instance.Start + start
+                                       << ", " << length << "]";
+                                  firstMark = false;
+                              }
+                              into << "]}";
+                          }
+                          into << (firstInstance ? "]}" : "\n    ]}");
+                      });
     out << (result.Words.empty() ? "],\n" : "\n  ],\n");
     out << "  \"summary\": {\"files\": " << summary.Files << ", \"segments\": " << summary.Segments
         << ", \"skipped\": " << summary.Skipped << ", \"failed\": " << summary.Failed
@@ -636,28 +721,28 @@ void WriteJson(std::ostream& out, const TCheckResult& result, const TSegmentTabl
 }
 
 void WriteCsv(std::ostream& out, const TCheckResult& result, const TSegmentTable& table,
-              bool suggestions, const TCheckTextOptions& checkText, bool leftToProcessEnd) {
-    TReportContexts contexts(table, TReportFormat::Csv, checkText, leftToProcessEnd);
-    contexts.MakeAll(result.Words);
+              bool suggestions, const TCheckTextOptions& checkText) {
     out << "word,count,file,id,line,source,target" << (suggestions ? ",suggestions" : "") << "\r\n";
-    WriteWordsInOrder(out, result.Words, [&](std::ostream& into, std::size_t w) {
-        const auto& word = result.Words[w];
-        auto view = contexts.ViewWord(word);
-        // Appended, not "," + field: GCC 12 at -O3 takes that form for an overlapping copy.
-        std::string suggested;
-        if (suggestions)
-            suggested.append(",").append(CsvField(Joined(word.Suggestions, ", ")));
-        for (const auto& instance : view.Instances) {
-            const auto& ref = table[instance.Row];
-            const auto& segment = *ref.Segment;
-            const auto& context = contexts.Of(instance.Row);
-            std::string target = ShownTarget(instance);
-            auto spelling = view.SpellingOf(instance);
-            into << CsvField(Utf8(spelling)) << "," << word.Instances.size() << ","
-                 << CsvField(ref.File->Path) << "," << context.Id << "," << segment.Line << ","
-                 << context.Source << "," << CsvField(target) << suggested << "\r\n";
-        }
-    });
+    WriteWordsInOrder(
+        out, result.Words, table, TReportFormat::Csv, checkText,
+        [&](std::ostream& into, std::size_t w, const TReportContexts& contexts) {
+            const auto& word = result.Words[w];
+            auto view = contexts.ViewWord(word);
+            // Appended, not "," + field: GCC 12 at -O3 takes that form for an overlapping copy.
+            std::string suggested;
+            if (suggestions)
+                suggested.append(",").append(CsvField(Joined(word.Suggestions, ", ")));
+            for (const auto& instance : view.Instances) {
+                const auto& ref = table[instance.Row];
+                const auto& segment = *ref.Segment;
+                const auto& context = contexts.Of(instance.Row);
+                std::string target = ShownTarget(instance);
+                auto spelling = view.SpellingOf(instance);
+                into << CsvField(Utf8(spelling)) << "," << word.Instances.size() << ","
+                     << CsvField(ref.File->Path) << "," << context.Id << "," << segment.Line << ","
+                     << context.Source << "," << CsvField(target) << suggested << "\r\n";
+            }
+        });
 }
 
 std::string HtmlText(std::string_view text) {
@@ -763,7 +848,7 @@ void WriteHtml(std::ostream& out, const TCheckResult& result, const TSegmentTabl
                const TRunSummary& summary, bool suggestions, const TCheckTextOptions& checkText,
                bool leftToProcessEnd) {
     TReportContexts contexts(table, TReportFormat::Html, checkText, leftToProcessEnd);
-    contexts.MakeAll(result.Words);
+    contexts.Make(result.Words, 6);
     out << HtmlHead;
     out << "<p class=\"summary\">" << HtmlText(SummaryLine(result, summary)) << "</p>\n";
     std::vector<TWordView> views;
@@ -847,16 +932,13 @@ void WriteReport(std::ostream& out, const TCheckResult& result, const TSegmentTa
                  const TRunSummary& summary, const TReportOptions& options) {
     switch (options.Format) {
     case TReportFormat::Text:
-        WriteText(out, result, table, summary, options.Colour, options.CheckText,
-                  options.LeftToProcessEnd);
+        WriteText(out, result, table, summary, options.Colour, options.CheckText);
         break;
     case TReportFormat::Json:
-        WriteJson(out, result, table, summary, options.Suggestions, options.CheckText,
-                  options.LeftToProcessEnd);
+        WriteJson(out, result, table, summary, options.Suggestions, options.CheckText);
         break;
     case TReportFormat::Csv:
-        WriteCsv(out, result, table, options.Suggestions, options.CheckText,
-                 options.LeftToProcessEnd);
+        WriteCsv(out, result, table, options.Suggestions, options.CheckText);
         break;
     case TReportFormat::Html:
         WriteHtml(out, result, table, summary, options.Suggestions, options.CheckText,
@@ -896,7 +978,7 @@ std::string WriteXlsxReport(const std::string& path, const TCheckResult& result,
     }
     TReportContexts contexts(table, TReportFormat::Xlsx, options.CheckText,
                              options.LeftToProcessEnd);
-    contexts.MakeAll(result.Words);
+    contexts.Make(result.Words, 6);
     lxw_row_t row = 0;
     for (const auto& word : result.Words) {
         if (!ok) {

@@ -282,4 +282,60 @@ TEST(ReportTest, EachReportedWordOfARowMarksItsOwnPlace) {
                          "2 words reported (3 instances) in 0 segments of 0 files\n");
 }
 
+// The nth instance of a word in a row marks the nth place there, also when the rows of the word
+// come back to a row after a later one.
+TEST(ReportTest, AnInstanceInARowMetAgainMarksTheNextPlace) {
+    TBilingualFile file;
+    file.Path = "back.po";
+    file.AddSegment("", 1, "", "Die Dattei");
+    file.AddSegment("", 2, "", "Dattei und Dattei");
+    TSegmentTable table;
+    table.Add(file);
+    TCheckResult result;
+    result.Words.push_back({u"dattei", {1, 0, 1}, {}});
+    result.InstanceCount = 3;
+    std::ostringstream out;
+    WriteReport(out, result, table, {}, {TReportFormat::Text, false});
+    EXPECT_EQ(out.str(), "Dattei (3)\n"
+                         "  back.po:2  ⟦Dattei⟧ und Dattei\n"
+                         "  back.po:1  Die ⟦Dattei⟧\n"
+                         "  back.po:2  Dattei und ⟦Dattei⟧\n"
+                         "1 word reported (3 instances) in 0 segments of 0 files\n");
+}
+
+// A report of more words than are worked out side by side comes out whole and in the words'
+// order, whichever part is done first.
+TEST(ReportTest, ALargeReportKeepsTheWordsOrder) {
+    constexpr std::size_t words = 30000;
+    TBilingualFile file;
+    file.Path = "many.po";
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < words; ++i) {
+        std::string name = "X";
+        for (std::size_t n = i; n > 0 || name.size() == 1; n /= 26) {
+            name += static_cast<char>('a' + n % 26);
+        }
+        names.push_back(name);
+        file.AddSegment("", static_cast<int>(i + 1), "", "Das " + name);
+    }
+    TSegmentTable table;
+    table.Add(file);
+    TCheckResult result;
+    std::string expected;
+    for (std::size_t i = 0; i < words; ++i) {
+        std::string key = names[i];
+        key[0] = 'x';
+        result.Words.push_back({Lintor::Platform::Utf8ToUtf16(key), {i}, {}});
+        expected +=
+            names[i] + " (1)\n  many.po:" + std::to_string(i + 1) + "  Das ⟦" + names[i] + "⟧\n";
+    }
+    result.InstanceCount = words;
+    expected += "30000 words reported (30000 instances) in 0 segments of 0 files\n";
+    for (int round = 0; round < 3; ++round) {
+        std::ostringstream out;
+        WriteReport(out, result, table, {}, {TReportFormat::Text, false});
+        ASSERT_EQ(out.str(), expected);
+    }
+}
+
 } // namespace
