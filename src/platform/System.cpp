@@ -8,6 +8,9 @@
 
 #include <new>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <pwd.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -57,6 +60,12 @@ void* AllocatePages(std::size_t bytes) {
 void FreePages(void* pages, std::size_t bytes) noexcept {
     if (pages)
         munmap(pages, bytes ? bytes : 1);
+}
+
+void ReleaseFreedMemory() noexcept {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace Lintor::Platform

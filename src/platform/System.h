@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-// Small system services: the user name, the millisecond clock, the calendar year and memory
-// pages.
+// Small system services: the user name, the millisecond clock, the calendar year, memory
+// pages and the heap's free memory.
 namespace Lintor::Platform {
 
 // The process's user name (the password database, else $USER), empty when unknown.
@@ -23,5 +23,10 @@ int CurrentYear();
 // once written. Throws std::bad_alloc when there is none.
 void* AllocatePages(std::size_t bytes);
 void FreePages(void* pages, std::size_t bytes) noexcept;
+
+// Gives the memory the heap holds free back to the system, where the heap keeps it otherwise:
+// what other threads freed stays resident in their own arenas. Nothing where the heap returns
+// it by itself.
+void ReleaseFreedMemory() noexcept;
 
 } // namespace Lintor::Platform

@@ -44,4 +44,6 @@ void FreePages(void* pages, std::size_t /*bytes*/) noexcept {
         VirtualFree(pages, 0, MEM_RELEASE);
 }
 
+void ReleaseFreedMemory() noexcept {}
+
 } // namespace Lintor::Platform
