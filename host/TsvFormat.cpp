@@ -127,22 +127,28 @@ std::size_t SkipEmptyLines(std::string_view text, std::size_t& position, std::si
     return position;
 }
 
-// Rows read from a position on: their segments, their texts placed from Cursor on in the
-// file's Texts, which has room for as many bytes as the text has; where they end, and the line
-// there; their first mistake.
+// Where a reading places its rows: the room for their segments and for their texts, and where
+// that room begins in the file's Texts.
+struct TRoom {
+    TBilingualSegment* Segments = nullptr;
+    char* Texts = nullptr;
+    std::size_t TextsAt = 0;
+};
+
+// Rows read from a position on: how many segments they give and how many bytes their texts
+// take, the rows skipped; where they end, and the line there; their first mistake.
 struct TRows {
-    std::vector<TBilingualSegment> Segments;
+    std::size_t Count = 0;
+    std::size_t TextBytes = 0;
     std::size_t Skipped = 0;
-    std::size_t Cursor = 0;
     std::size_t End = 0;
     int EndLine = 0;
     std::exception_ptr Error;
 };
 
-// A row's texts are never longer than its bytes, so a reading that places them from where it
-// began never writes past where it has read.
+// Counts the row, or places it into the room when there is one.
 void PlaceRow(const std::string& path, const TRowFields& row, std::size_t columnCount, int line,
-              char* texts, TRows& rows) {
+              const TRoom* room, TRows& rows) {
     const std::string_view target = row.Fields[columnCount - 1];
     if (IsBlank(target)) {
         ++rows.Skipped;
@@ -150,22 +156,28 @@ void PlaceRow(const std::string& path, const TRowFields& row, std::size_t column
     }
     const std::string_view unitId = columnCount == 3 ? row.Fields[0] : std::string_view();
     const std::string_view source = row.Fields[columnCount - 2];
-    rows.Segments.push_back(
-        TBilingualFile::SegmentAt(path, rows.Cursor, unitId, line, source, target));
+    // Counted too, so that a text too long is told in the file's order.
+    const TBilingualSegment segment = TBilingualFile::SegmentAt(
+        path, (room ? room->TextsAt : 0) + rows.TextBytes, unitId, line, source, target);
+    if (room) {
+        room->Segments[rows.Count] = segment;
+    }
+    ++rows.Count;
     for (const std::string_view field : {unitId, source, target}) {
         // An empty view may have no address at all.
-        if (!field.empty()) {
-            std::memcpy(texts + rows.Cursor, field.data(), field.size());
-            rows.Cursor += field.size();
+        if (room && !field.empty()) {
+            std::memcpy(room->Texts + rows.TextBytes, field.data(), field.size());
         }
+        rows.TextBytes += field.size();
     }
 }
 
 // The rows that begin from the position on before the bound, each of the columns of the
-// first row. A row that runs past a bound before the end of the text is left to the reading
-// after, so that these rows' texts stay before the bound.
+// first row, counted, or placed into the room. A row that runs past a bound before the end
+// of the text is left to the reading after, so that a reading from the same place to the
+// same bound takes the same rows.
 void ReadRows(const std::string& path, std::string_view text, std::size_t position,
-              std::size_t bound, int lineNumber, std::size_t columnCount, char* texts,
+              std::size_t bound, int lineNumber, std::size_t columnCount, const TRoom* room,
               TRows& rows) {
     TRowFields row;
     try {
@@ -188,7 +200,7 @@ void ReadRows(const std::string& path, std::string_view text, std::size_t positi
                 lineNumber = rowLine;
                 break;
             }
-            PlaceRow(path, row, columnCount, rowLine, texts, rows);
+            PlaceRow(path, row, columnCount, rowLine, room, rows);
         }
     } catch (const TReadError&) {
         rows.Error = std::current_exception();
@@ -201,64 +213,76 @@ void ReadRows(const std::string& path, std::string_view text, std::size_t positi
 constexpr std::size_t PartBytes = std::size_t(512) << 10;
 constexpr std::size_t MaxParts = 8;
 
-// The rows from the position on, read in parts side by side, each part's texts placed where its
-// bytes begin: each part begins at the first line start partBytes after the one before and
-// takes the rows that begin and end before the next part's start. Where a row runs over the
-// next part's start (a quoted field with line breaks), the next part is read again from that
-// row on, its texts after the ones before, so that the rows, their lines and the first mistake
-// are those of one reading from the start.
-void ReadRowsInParts(const std::string& path, std::string_view text, TRows& rows,
-                     std::size_t columnCount, std::size_t partBytes, char* texts) {
-    const std::size_t position = rows.End;
-    const std::size_t parts =
-        std::min(MaxParts, (text.size() - position + partBytes - 1) / partBytes);
+// The rows from where the first row ends on, read in parts side by side, into the file: each
+// part begins at the first line start partBytes after the one before and takes the rows that
+// begin and end before the next part's start. The parts are read twice: counted first, so
+// that the segments and texts get room for exactly what they take, once, then placed there.
+// Where a row runs over the next part's start (a quoted field with line breaks), the next part
+// is counted again from that row on, so that the rows, their lines and the first mistake are
+// those of one reading from the start.
+void ReadRowsInParts(const std::string& path, std::string_view text, const TRows& first,
+                     std::size_t columnCount, std::size_t partBytes, TBilingualFile& file) {
+    const std::size_t position = first.End;
+    const std::size_t rest = text.size() - position;
+    const std::size_t parts = rest >= 2 * partBytes
+                                  ? std::min(MaxParts, (rest + partBytes - 1) / partBytes)
+                                  : std::min<std::size_t>(rest, 1);
     std::vector<std::size_t> starts(parts + 1, text.size());
     starts[0] = position;
     for (std::size_t p = 1; p < parts; ++p) {
         const std::size_t at = std::min(position + p * partBytes, text.size());
         starts[p] = std::max(starts[p - 1], std::min(LineEnd(text, at - 1) + 1, text.size()));
     }
-    // A part's first line is one more than the line breaks before it; each row takes a line at
-    // least.
+    // A part's first line is one more than the line breaks before it.
     std::vector<std::size_t> breaks(parts);
-    ForEachFile(parts, parts, [&](std::size_t p) {
+    ForEachFile(parts - std::min<std::size_t>(parts, 1), parts, [&](std::size_t p) {
         breaks[p] = static_cast<std::size_t>(
             std::count(text.begin() + static_cast<std::ptrdiff_t>(starts[p]),
                        text.begin() + static_cast<std::ptrdiff_t>(starts[p + 1]), '\n'));
     });
     std::vector<TRows> read(parts);
-    std::vector<int> firstLines(parts);
-    for (std::size_t p = 0, line = static_cast<std::size_t>(rows.EndLine); p < parts; ++p) {
-        firstLines[p] = static_cast<int>(line);
+    std::vector<int> lines(parts);
+    for (std::size_t p = 0, line = static_cast<std::size_t>(first.EndLine); p < parts; ++p) {
+        lines[p] = static_cast<int>(line);
         line += breaks[p];
-        read[p].Cursor = starts[p];
     }
     ForEachFile(parts, parts, [&](std::size_t p) {
-        read[p].Segments.reserve(breaks[p] + 1);
-        ReadRows(path, text, starts[p], starts[p + 1], firstLines[p], columnCount, texts, read[p]);
+        ReadRows(path, text, starts[p], starts[p + 1], lines[p], columnCount, nullptr, read[p]);
     });
-    std::size_t segments = rows.Segments.size();
-    for (const TRows& part : read) {
-        segments += part.Segments.size();
-    }
-    rows.Segments.reserve(segments);
+    // Each part from where the one before ends, its room after the room of the ones before.
+    std::vector<std::size_t> segmentsAt(parts), textsAt(parts);
+    std::size_t segments = first.Count, bytes = first.TextBytes, end = first.End;
+    int endLine = first.EndLine;
     for (std::size_t p = 0; p < parts; ++p) {
         TRows& part = read[p];
-        if (starts[p] != rows.End) {
+        if (starts[p] != end) {
             part = TRows{};
-            part.Cursor = rows.Cursor;
-            ReadRows(path, text, rows.End, starts[p + 1], rows.EndLine, columnCount, texts, part);
+            ReadRows(path, text, end, starts[p + 1], endLine, columnCount, nullptr, part);
+            starts[p] = end;
+            lines[p] = endLine;
         }
         if (part.Error) {
             std::rethrow_exception(part.Error);
         }
-        rows.Segments.insert(rows.Segments.end(), part.Segments.begin(), part.Segments.end());
-        part.Segments = {};
-        rows.Skipped += part.Skipped;
-        rows.Cursor = part.Cursor;
-        rows.End = part.End;
-        rows.EndLine = part.EndLine;
+        segmentsAt[p] = segments;
+        textsAt[p] = bytes;
+        segments += part.Count;
+        bytes += part.TextBytes;
+        file.Skipped += part.Skipped;
+        end = part.End;
+        endLine = part.EndLine;
     }
+    file.Segments.resize(segments);
+    file.Texts.resize(bytes);
+    ForEachFile(parts, parts, [&](std::size_t p) {
+        const TRoom room{file.Segments.data() + segmentsAt[p], file.Texts.data() + textsAt[p],
+                         textsAt[p]};
+        TRows placed;
+        ReadRows(path, text, starts[p], starts[p + 1], lines[p], columnCount, &room, placed);
+        if (placed.Error) {
+            std::rethrow_exception(placed.Error);
+        }
+    });
 }
 
 } // namespace
@@ -278,51 +302,41 @@ TBilingualFile ReadTsvFile(const std::string& path, std::string_view text, std::
     TBilingualFile file;
     file.Path = path;
     file.Format = TFileFormat::Tsv;
-    // The texts are placed into room for all the bytes, then cut to what they take.
-    file.Texts.resize(text.size());
-    char* texts = file.Texts.data();
-    TRows rows;
-    // The first row tells the columns, and may be a header.
+    // The first row tells the columns, and may be a header; it is counted, then placed once
+    // the rows after it are counted too.
     TRowFields row;
+    TRows first;
     std::size_t columnCount = 0;
     std::size_t position = 0;
     int lineNumber = 1;
+    int firstLine = 0;
     if (const std::size_t lineEnd = SkipEmptyLines(text, position, text.size(), lineNumber);
         position < text.size()) {
-        const int rowLine = lineNumber;
+        firstLine = lineNumber;
         const std::size_t count = ReadRow(path, text, position, lineEnd, lineNumber, row);
         if (count != 2 && count != 3) {
-            throw TReadError(path, rowLine,
+            throw TReadError(path, firstLine,
                              "expected 2 tab-separated columns (source, target) or 3 (id, "
                              "source, target), found " +
                                  std::to_string(count));
         }
         columnCount = count;
         if (!IsHeader(row, count)) {
-            PlaceRow(path, row, columnCount, rowLine, texts, rows);
+            PlaceRow(path, row, columnCount, firstLine, nullptr, first);
         }
     }
-    rows.End = std::min(position, text.size());
-    rows.EndLine = lineNumber;
+    first.End = std::min(position, text.size());
+    first.EndLine = lineNumber;
     if (partBytes == 0) {
-        partBytes = std::max(PartBytes, (text.size() - rows.End + MaxParts - 1) / MaxParts);
+        partBytes = std::max(PartBytes, (text.size() - first.End + MaxParts - 1) / MaxParts);
     }
-    if (text.size() - rows.End >= 2 * partBytes) {
-        ReadRowsInParts(path, text, rows, columnCount, partBytes, texts);
-    } else if (rows.End < text.size()) {
-        // Each row takes a line at least.
-        rows.Segments.reserve(
-            rows.Segments.size() + 1 +
-            static_cast<std::size_t>(std::count(
-                text.begin() + static_cast<std::ptrdiff_t>(rows.End), text.end(), '\n')));
-        ReadRows(path, text, rows.End, text.size(), rows.EndLine, columnCount, texts, rows);
-        if (rows.Error) {
-            std::rethrow_exception(rows.Error);
-        }
+    ReadRowsInParts(path, text, first, columnCount, partBytes, file);
+    file.Skipped += first.Skipped;
+    if (first.Count > 0) {
+        const TRoom room{file.Segments.data(), file.Texts.data(), 0};
+        TRows placed;
+        PlaceRow(path, row, columnCount, firstLine, &room, placed);
     }
-    file.Texts.resize(rows.Cursor);
-    file.Segments = std::move(rows.Segments);
-    file.Skipped = rows.Skipped;
     return file;
 }
 

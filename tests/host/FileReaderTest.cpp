@@ -257,6 +257,7 @@ TEST(FileReaderTest, TsvQuotedFields) {
 struct TTsvOutcome {
     std::vector<std::vector<std::string>> Rows; // id, line, source, target
     std::size_t Skipped = 0;
+    std::string Texts; // the file's, which hold the rows' texts and nothing else
     std::string Error;
     bool operator==(const TTsvOutcome&) const = default;
 };
@@ -271,6 +272,7 @@ TTsvOutcome ReadTsvOutcome(const std::string& content, std::size_t partBytes) {
                                     std::string(file.Target(segment))});
         }
         outcome.Skipped = file.Skipped;
+        outcome.Texts = file.Texts;
     } catch (const TReadError& error) {
         outcome.Error = error.what();
     }
@@ -278,9 +280,9 @@ TTsvOutcome ReadTsvOutcome(const std::string& content, std::size_t partBytes) {
 }
 
 // Read in parts side by side, a file is the one read in one: its rows, their lines, the rows
-// skipped and the first mistake in the file's order, wherever the parts begin (here at every
-// line start: a row is the last of one part, then the first of the next), also where a quoted
-// field runs over a part's start.
+// skipped, its texts one after the other without room between them, and the first mistake in
+// the file's order, wherever the parts begin (here at every line start: a row is the last of
+// one part, then the first of the next), also where a quoted field runs over a part's start.
 TEST(FileReaderTest, TsvReadInPartsIsTheFileReadInOne) {
     struct TCase {
         std::string Content;
@@ -314,6 +316,11 @@ TEST(FileReaderTest, TsvReadInPartsIsTheFileReadInOne) {
         const TTsvOutcome whole = ReadTsvOutcome(c.Content, c.Content.size());
         EXPECT_EQ(whole.Rows, c.Rows);
         EXPECT_EQ(whole.Error, c.Error);
+        std::string texts;
+        for (const auto& r : c.Rows) {
+            texts += r[0] + r[2] + r[3];
+        }
+        EXPECT_EQ(whole.Texts, texts);
         for (std::size_t partBytes = 1; partBytes <= c.Content.size() / 2; ++partBytes) {
             SCOPED_TRACE("parts of " + std::to_string(partBytes) + " bytes");
             EXPECT_EQ(ReadTsvOutcome(c.Content, partBytes), whole);
@@ -325,7 +332,9 @@ TEST(FileReaderTest, TsvReadInPartsIsTheFileReadInOne) {
         large += "k" + std::to_string(i) + "\tThe house\t" +
                  (i % 7 == 0 ? "\"Das\nHaus\"" : "Das Haus " + std::to_string(i)) + "\n";
     }
-    EXPECT_EQ(ReadTsvOutcome(large, 0), ReadTsvOutcome(large, large.size()));
+    const TTsvOutcome inParts = ReadTsvOutcome(large, 0);
+    EXPECT_EQ(inParts, ReadTsvOutcome(large, large.size()));
+    EXPECT_TRUE(inParts.Error.empty());
 }
 
 TEST(FileReaderTest, FormatFollowsContentBeforeExtension) {
