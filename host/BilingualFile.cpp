@@ -55,47 +55,103 @@ bool HasLineStartingWith(std::string_view text, std::string_view word) {
 
 } // namespace
 
+namespace {
+
+bool IsWide(std::size_t idSize, std::size_t sourceSize, std::size_t targetSize) {
+    using T = TBilingualSegment;
+    return idSize >= T::WideId || sourceSize >> T::SourceBits != 0 ||
+           targetSize >> T::TargetBits != 0;
+}
+
+// The sizes in front of a wide segment's texts.
+constexpr std::size_t WideSizesBytes = 3 * sizeof(std::uint32_t);
+
+} // namespace
+
+TBilingualFile::TTextsPlace TBilingualFile::Place(const TBilingualSegment& segment) const {
+    using T = TBilingualSegment;
+    const std::uint32_t sizes = segment.Sizes;
+    if ((sizes & T::WideId) != T::WideId) {
+        return {segment.Start, sizes & T::WideId,
+                (sizes >> T::IdBits) & ((std::uint32_t(1) << T::SourceBits) - 1),
+                sizes >> (T::IdBits + T::SourceBits)};
+    }
+    std::uint32_t wide[3];
+    std::memcpy(wide, Texts.data() + segment.Start, WideSizesBytes);
+    return {segment.Start + WideSizesBytes, wide[0], wide[1], wide[2]};
+}
+
 std::string_view TBilingualFile::UnitId(const TBilingualSegment& segment) const {
-    return std::string_view(Texts).substr(segment.Start, segment.IdSize);
+    const TTextsPlace place = Place(segment);
+    return std::string_view(Texts).substr(place.At, place.Id);
 }
 
 std::string_view TBilingualFile::Source(const TBilingualSegment& segment) const {
-    return std::string_view(Texts).substr(segment.Start + segment.IdSize, segment.SourceSize);
+    const TTextsPlace place = Place(segment);
+    return std::string_view(Texts).substr(place.At + place.Id, place.Source);
 }
 
 std::string_view TBilingualFile::Target(const TBilingualSegment& segment) const {
-    return std::string_view(Texts).substr(segment.Start + segment.IdSize + segment.SourceSize,
-                                          segment.TargetSize);
+    const TTextsPlace place = Place(segment);
+    return std::string_view(Texts).substr(place.At + place.Id + place.Source, place.Target);
 }
 
 const std::vector<std::string>& TBilingualFile::Flags(const TBilingualSegment& segment) const {
     return FlagSets[segment.FlagSet];
 }
 
+std::size_t TBilingualFile::TextsBytes(std::string_view unitId, std::string_view source,
+                                       std::string_view target) {
+    return unitId.size() + source.size() + target.size() +
+           (IsWide(unitId.size(), source.size(), target.size()) ? WideSizesBytes : 0);
+}
+
+void TBilingualFile::WriteTexts(char* into, std::string_view unitId, std::string_view source,
+                                std::string_view target) {
+    if (IsWide(unitId.size(), source.size(), target.size())) {
+        const std::uint32_t wide[3] = {static_cast<std::uint32_t>(unitId.size()),
+                                       static_cast<std::uint32_t>(source.size()),
+                                       static_cast<std::uint32_t>(target.size())};
+        std::memcpy(into, wide, WideSizesBytes);
+        into += WideSizesBytes;
+    }
+    for (const std::string_view text : {unitId, source, target}) {
+        // An empty view may have no address at all.
+        if (!text.empty()) {
+            std::memcpy(into, text.data(), text.size());
+            into += text.size();
+        }
+    }
+}
+
 TBilingualSegment TBilingualFile::SegmentAt(const std::string& path, std::size_t at,
                                             std::string_view unitId, int line,
                                             std::string_view source, std::string_view target) {
+    using T = TBilingualSegment;
     constexpr std::size_t largest = std::numeric_limits<std::uint32_t>::max();
     if (unitId.size() > largest || source.size() > largest || target.size() > largest) {
         throw TReadError(path, line, "a text of 4 GiB or more");
     }
-    constexpr std::uint64_t end = std::uint64_t(1) << TBilingualSegment::StartBits;
-    if (at + unitId.size() + source.size() + target.size() > end) {
+    constexpr std::uint64_t end = std::uint64_t(1) << T::StartBits;
+    if (at + TextsBytes(unitId, source, target) > end) {
         throw TReadError(path, line, "texts of more than 1 TiB");
     }
     TBilingualSegment segment;
     segment.Start = at & (end - 1);
-    segment.IdSize = static_cast<std::uint32_t>(unitId.size());
-    segment.SourceSize = static_cast<std::uint32_t>(source.size());
-    segment.TargetSize = static_cast<std::uint32_t>(target.size());
     segment.Line = line;
+    segment.Sizes = IsWide(unitId.size(), source.size(), target.size())
+                        ? T::WideId
+                        : static_cast<std::uint32_t>(unitId.size() | source.size() << T::IdBits |
+                                                     target.size() << (T::IdBits + T::SourceBits));
     return segment;
 }
 
 TBilingualSegment& TBilingualFile::AddSegment(std::string_view unitId, int line,
                                               std::string_view source, std::string_view target) {
-    const TBilingualSegment segment = SegmentAt(Path, Texts.size(), unitId, line, source, target);
-    Texts.append(unitId).append(source).append(target);
+    const std::size_t at = Texts.size();
+    const TBilingualSegment segment = SegmentAt(Path, at, unitId, line, source, target);
+    Texts.resize(at + TextsBytes(unitId, source, target));
+    WriteTexts(Texts.data() + at, unitId, source, target);
     return Segments.emplace_back(segment);
 }
 

@@ -15,23 +15,30 @@ enum class TFileFormat { Xliff12, Xliff20, Tmx, Po, Tsv };
 
 const char* FormatName(TFileFormat format);
 
-// One segment: where its texts stand in its file's Texts, and its few small fields, in 24
+// One segment: where its texts stand in its file's Texts, and its few small fields, in 16
 // bytes. Its texts follow one another there, UTF-8 each: the unit's identifier, the source,
-// the target.
+// the target. Their sizes are read through the file.
 struct TBilingualSegment {
     static constexpr std::uint64_t StartBits = 40, FlagSetBits = 23;
-    std::uint64_t Start : StartBits = 0; // where the identifier begins in Texts
+    std::uint64_t Start : StartBits = 0; // where the segment's texts begin in Texts
     // PO: the entry's flags as the file writes them ("c-format", "fuzzy", ...), as an index
     // into the file's FlagSets; 0 for none.
     std::uint64_t FlagSet : FlagSetBits = 0;
     // A fuzzy PO entry, or an XLIFF target whose state says it is not translated yet.
     bool Unfinished : 1 = false;
-    std::uint32_t IdSize = 0;
-    std::uint32_t SourceSize = 0;
-    std::uint32_t TargetSize = 0;
     int Line = 0; // 1-based line of the target text in the file
+
+    // The sizes of identifier, source and target, of up to 1022, 2047 and 2047 bytes, as
+    // nearly every segment has them, are kept here; for the few others the identifier's part is
+    // all ones and the three sizes stand in front of the texts, 32 bits each.
+    static constexpr std::uint32_t IdBits = 10, SourceBits = 11, TargetBits = 11;
+    static constexpr std::uint32_t WideId = (std::uint32_t(1) << IdBits) - 1;
+
+private:
+    friend struct TBilingualFile;
+    std::uint32_t Sizes = 0;
 };
-static_assert(sizeof(TBilingualSegment) == 24);
+static_assert(sizeof(TBilingualSegment) == 16);
 
 // Distinct flag sets one file may have: far beyond any catalog's.
 inline constexpr std::size_t MaxFlagSets = std::size_t(1) << TBilingualSegment::FlagSetBits;
@@ -49,6 +56,15 @@ struct TBilingualFile {
     // The distinct flag sets of the segments; the first is the empty one.
     std::vector<std::vector<std::string>> FlagSets{{}};
 
+private:
+    // Where the segment's identifier begins in Texts, and the sizes of its three texts.
+    struct TTextsPlace {
+        std::size_t At;
+        std::size_t Id, Source, Target;
+    };
+    TTextsPlace Place(const TBilingualSegment& segment) const;
+
+public:
     // The unit's own identifier; empty when the format has none.
     std::string_view UnitId(const TBilingualSegment& segment) const;
     std::string_view Source(const TBilingualSegment& segment) const;
@@ -60,11 +76,16 @@ struct TBilingualFile {
     // are a TReadError.
     TBilingualSegment& AddSegment(std::string_view unitId, int line, std::string_view source,
                                   std::string_view target);
-    // The segment of texts that a reader places one after the other from the offset on in Texts,
-    // with the same limits, named after the file of that path.
+    // The segment of texts that a reader lays out from the offset on in Texts, with the same
+    // limits, named after the file of that path. TextsBytes tells the room they take there,
+    // WriteTexts writes them into it.
     static TBilingualSegment SegmentAt(const std::string& path, std::size_t at,
                                        std::string_view unitId, int line, std::string_view source,
                                        std::string_view target);
+    static std::size_t TextsBytes(std::string_view unitId, std::string_view source,
+                                  std::string_view target);
+    static void WriteTexts(char* into, std::string_view unitId, std::string_view source,
+                           std::string_view target);
     // Gives the segment the flags, as a set kept once for the segments near it that share it;
     // more than MaxFlagSets are a TReadError.
     void SetFlags(TBilingualSegment& segment, const std::vector<std::string>& flags);

@@ -247,7 +247,8 @@ TCheckResult TCheckRun::Run(const TSegmentTable& table, const TCheckTextOptions&
             std::size_t units = 0;
             for (std::size_t i = p * part; i < end; ++i) {
                 const TSegmentRef& row = table[first + i];
-                units += row.Segment->SourceSize + row.Segment->TargetSize + 8;
+                units += row.File->Source(*row.Segment).size() +
+                         row.File->Target(*row.Segment).size() + 8;
             }
             sent.Sent.clear();
             sent.Sent.reserve(units);

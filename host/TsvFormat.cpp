@@ -161,15 +161,10 @@ void PlaceRow(const std::string& path, const TRowFields& row, std::size_t column
         path, (room ? room->TextsAt : 0) + rows.TextBytes, unitId, line, source, target);
     if (room) {
         room->Segments[rows.Count] = segment;
+        TBilingualFile::WriteTexts(room->Texts + rows.TextBytes, unitId, source, target);
     }
     ++rows.Count;
-    for (const std::string_view field : {unitId, source, target}) {
-        // An empty view may have no address at all.
-        if (room && !field.empty()) {
-            std::memcpy(room->Texts + rows.TextBytes, field.data(), field.size());
-        }
-        rows.TextBytes += field.size();
-    }
+    rows.TextBytes += TBilingualFile::TextsBytes(unitId, source, target);
 }
 
 // The rows that begin from the position on before the bound, each of the columns of the

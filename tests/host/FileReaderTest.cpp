@@ -253,6 +253,39 @@ TEST(FileReaderTest, TsvQuotedFields) {
     }
 }
 
+// A segment's sizes are kept in its record up to a bound each, and in front of its texts
+// beyond: texts on both sides of each bound read back as they were given, beside small ones,
+// whether added one by one or read from a TSV file in parts.
+TEST(FileReaderTest, TextsOnBothSidesOfTheRecordsBoundsReadBackAsGiven) {
+    struct TSizes {
+        std::size_t Id, Source, Target;
+    };
+    const std::vector<TSizes> sizes = {
+        {0, 0, 1},    {1022, 2047, 2047}, {1023, 1, 1}, {1, 2048, 1},
+        {1, 1, 2048}, {1024, 0, 70000},   {2, 3, 4},
+    };
+    auto text = [](char letter, std::size_t size) { return std::string(size, letter); };
+    TBilingualFile added;
+    std::string tsv;
+    for (const TSizes& s : sizes) {
+        for (const TSizes& t : {s, TSizes{1, 1, 1}}) {
+            added.AddSegment(text('i', t.Id), 1, text('s', t.Source), text('t', t.Target));
+            tsv += text('i', t.Id) + "\t" + text('s', t.Source) + "\t" + text('t', t.Target) + "\n";
+        }
+    }
+    for (const TBilingualFile& file :
+         {added, ReadTsvFile("a.tsv", tsv, 1000), ReadTsvFile("a.tsv", tsv, tsv.size())}) {
+        ASSERT_EQ(file.Segments.size(), 2 * sizes.size());
+        for (std::size_t i = 0; i < file.Segments.size(); ++i) {
+            const TSizes s = i % 2 == 0 ? sizes[i / 2] : TSizes{1, 1, 1};
+            SCOPED_TRACE("segment " + std::to_string(i));
+            EXPECT_EQ(file.UnitId(file.Segments[i]), text('i', s.Id));
+            EXPECT_EQ(file.Source(file.Segments[i]), text('s', s.Source));
+            EXPECT_EQ(file.Target(file.Segments[i]), text('t', s.Target));
+        }
+    }
+}
+
 // What a reading of a TSV file yields: its rows, or its mistake.
 struct TTsvOutcome {
     std::vector<std::vector<std::string>> Rows; // id, line, source, target
