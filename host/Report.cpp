@@ -289,6 +289,9 @@ struct TWordView {
     }
 };
 
+// The rows of a report with the reported words' keys there.
+using TRowKeys = std::vector<std::pair<std::size_t, const std::u16string*>>;
+
 // The contexts of the rows of some words' instances, and no others: a run may hold millions of
 // rows, few of them with an instance.
 class TReportContexts {
@@ -309,16 +312,25 @@ public:
     TReportContexts(const TReportContexts&) = delete;
     TReportContexts& operator=(const TReportContexts&) = delete;
 
-    // The row of every instance of the words, made on up to so many threads side by side. Each
-    // row keeps the places of the words reported there only: most of a target's words are not,
-    // and each would hold its key.
-    void Make(std::span<const TReportedWord> words, std::size_t threads) {
-        std::vector<std::pair<std::size_t, const std::u16string*>> reported; // row, key
+    // The row of every instance of the words, made on up to so many threads side by side, but
+    // for the rows that shared holds, which are looked up there.
+    void Make(std::span<const TReportedWord> words, std::size_t threads,
+              const TReportContexts* shared = nullptr) {
+        TRowKeys reported;
         for (const auto& word : words) {
             for (std::size_t row : word.Instances) {
-                reported.emplace_back(row, &word.Word);
+                if (!shared || !shared->Holds(row)) {
+                    reported.emplace_back(row, &word.Word);
+                }
             }
         }
+        MakeRows(std::move(reported), threads);
+        Shared = shared;
+    }
+
+    // Each row with the keys given for it. A row keeps the places of the words reported there
+    // only: most of a target's words are not, and each would hold its key.
+    void MakeRows(TRowKeys reported, std::size_t threads) {
         std::sort(reported.begin(), reported.end());
         reported.erase(std::unique(reported.begin(), reported.end()), reported.end());
         std::vector<std::size_t> firsts; // where each row's keys begin in reported
@@ -341,16 +353,23 @@ public:
                 for (std::size_t k = firsts[i]; k < firsts[i + 1]; ++k) {
                     keys.push_back(reported[k].second);
                 }
+                std::sort(keys.begin(), keys.end(),
+                          [](const std::u16string* a, const std::u16string* b) { return *a < *b; });
                 Build(Table[Rows[i]], Contexts[i], keys, texts);
             }
         });
     }
+
+    bool Holds(std::size_t row) const { return std::binary_search(Rows.begin(), Rows.end(), row); }
 
     // Make has made the row of every instance a report writes, so the report's threads only
     // read here.
     const TSegmentContext& Of(std::size_t row) const {
         auto at = std::lower_bound(Rows.begin(), Rows.end(), row);
         if (at == Rows.end() || *at != row) {
+            if (Shared) {
+                return Shared->Of(row);
+            }
             static const TSegmentContext none;
             return none; // not a row of the words made: no place is found there
         }
@@ -445,7 +464,7 @@ private:
         return view;
     }
 
-    // Keeps the places of the words with the keys; texts lends its buffers.
+    // Keeps the places of the words with the keys, which are in order; texts lends its buffers.
     void Build(const TSegmentRef& row, TSegmentContext& context,
                std::span<const std::u16string* const> keys, TSegmentTexts& texts) const {
         const TBilingualFile& file = *row.File;
@@ -458,9 +477,10 @@ private:
         const auto& checkedPlaces = texts.TargetPlaces;
         for (auto [start, length] : WordPlaces(checked)) {
             auto key = WordKey(checked.substr(start, length));
-            auto found = std::find_if(keys.begin(), keys.end(),
-                                      [&](const std::u16string* k) { return *k == key; });
-            if (found == keys.end()) {
+            auto found = std::lower_bound(
+                keys.begin(), keys.end(), key,
+                [](const std::u16string* k, const std::u16string& with) { return *k < with; });
+            if (found == keys.end() || **found != key) {
                 continue;
             }
             std::size_t first = TargetPlace(texts, start);
@@ -517,8 +537,9 @@ private:
     const TSegmentTable& Table;
     TReportFormat Format;
     const TCheckTextOptions& CheckText;
-    std::vector<std::size_t> Rows;         // the rows made, in order
-    std::vector<TSegmentContext> Contexts; // of each of Rows
+    std::vector<std::size_t> Rows;           // the rows made, in order
+    std::vector<TSegmentContext> Contexts;   // of each of Rows
+    const TReportContexts* Shared = nullptr; // holds the rows Make left out
     bool LeftToProcessEnd;
 };
 
@@ -543,7 +564,50 @@ std::string JsonArray(const std::vector<std::u16string>& texts) {
 // contexts of its rows first, which are freed once it is made; it goes out as soon as every
 // chunk before it has, and none is begun more than so many chunks ahead of the next to go
 // out, so that what waits to be written stays a small part of the report. A row with
-// instances in several chunks is made again in each; most rows hold one instance.
+// instances in several chunks is made again in each, which costs no more than the instances
+// print, unless its target is long: such a row is made once, before the chunks, for them all.
+// The rows with a target longer than a report prints whole and instances in more than one of
+// the chunks that begin at firsts, with their keys.
+TRowKeys LongRowsOfSeveralChunks(const std::vector<TReportedWord>& words,
+                                 const std::vector<std::size_t>& firsts,
+                                 const TSegmentTable& table) {
+    struct TLongInstance {
+        std::size_t Row;
+        std::size_t Chunk;
+        const std::u16string* Key;
+    };
+    std::vector<TLongInstance> instances;
+    for (std::size_t c = 0; c + 1 < firsts.size(); ++c) {
+        for (std::size_t w = firsts[c]; w < firsts[c + 1]; ++w) {
+            for (std::size_t row : words[w].Instances) {
+                // In bytes of UTF-8, at least its units: a few more rows than need it at most.
+                auto ref = table[row];
+                if (ref.File->Target(*ref.Segment).size() > ReportWholeTarget) {
+                    instances.push_back({row, c, &words[w].Word});
+                }
+            }
+        }
+    }
+    std::sort(instances.begin(), instances.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.Row, a.Chunk) < std::tie(b.Row, b.Chunk);
+    });
+    TRowKeys shared;
+    std::size_t first = 0;
+    while (first < instances.size()) {
+        std::size_t last = first + 1;
+        while (last < instances.size() && instances[last].Row == instances[first].Row) {
+            ++last;
+        }
+        if (instances[first].Chunk != instances[last - 1].Chunk) {
+            for (std::size_t i = first; i < last; ++i) {
+                shared.emplace_back(instances[i].Row, instances[i].Key);
+            }
+        }
+        first = last;
+    }
+    return shared;
+}
+
 using TWriteWord = std::function<void(std::ostream&, std::size_t, const TReportContexts&)>;
 
 void WriteWordsInOrder(std::ostream& out, const std::vector<TReportedWord>& words,
@@ -561,6 +625,8 @@ void WriteWordsInOrder(std::ostream& out, const std::vector<TReportedWord>& word
     }
     firsts.push_back(words.size());
     const std::size_t chunkCount = firsts.size() - 1;
+    TReportContexts shared(table, format, checkText);
+    shared.MakeRows(LongRowsOfSeveralChunks(words, firsts, table), threads);
     // Chunk c waits in slot c % chunksAhead: no two chunks that may wait at once share one.
     std::vector<std::string> made(chunksAhead);
     std::vector<bool> ready(chunksAhead);
@@ -581,7 +647,7 @@ void WriteWordsInOrder(std::ostream& out, const std::vector<TReportedWord>& word
             TReportContexts contexts(table, format, checkText);
             std::span<const TReportedWord> chunkWords(words.begin() + firsts[c],
                                                       words.begin() + firsts[c + 1]);
-            contexts.Make(chunkWords, 1);
+            contexts.Make(chunkWords, 1, &shared);
             std::ostringstream chunk;
             for (std::size_t w = firsts[c]; w < firsts[c + 1]; ++w) {
                 writeWord(chunk, w, contexts);

@@ -1,8 +1,10 @@
-// Cost of lintor's report writer: many short segments, and one long segment whose every word is
-// reported, in each format written to a stream (text, JSON, CSV, HTML); the long case grows
-// with its instances, not with instances times length.
+// Cost of lintor's report writer: many short segments, one long segment whose every word is
+// reported, and one whose every word is a reported word of its own, in each format written to a
+// stream (text, JSON, CSV, HTML); the long case grows with its instances, not with instances times
+// length.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -83,6 +85,31 @@ TReportInput LongSegment(std::size_t words) {
     return input;
 }
 
+// One target of the given number of words, each a reported word of its own, as an untranslated
+// text has them: the row is a part of many words' reports.
+TReportInput LongSegmentOfManyWords(std::size_t words) {
+    TReportInput input;
+    input.File.Path = "long.tsv";
+    std::string target;
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < words; ++i) {
+        std::string key = "x";
+        for (std::size_t n = i; n > 0 || key.size() == 1; n /= 26) {
+            key += static_cast<char>('a' + n % 26);
+        }
+        target += key + " ";
+        keys.push_back(key);
+    }
+    input.File.AddSegment("row", 1, "The text", target);
+    input.Table.Add(input.File);
+    std::sort(keys.begin(), keys.end());
+    for (const auto& key : keys) {
+        input.Result.Words.push_back({Lintor::Platform::Utf8ToUtf16(key), {0}, {}});
+    }
+    input.Result.InstanceCount = words;
+    return input;
+}
+
 void Run(benchmark::State& state, const TReportInput& input, TReportFormat format) {
     TCountingBuffer buffer;
     std::ostream out(&buffer);
@@ -110,6 +137,15 @@ void BM_ReportLongSegment(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportLongSegment)
     ->ArgsProduct({{0, 1, 2, 3}, {1000, 8000, 64000}})
+    ->ArgNames({"format", "words"})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ReportLongSegmentOfManyWords(benchmark::State& state) {
+    TReportInput input = LongSegmentOfManyWords(static_cast<std::size_t>(state.range(1)));
+    Run(state, input, static_cast<TReportFormat>(state.range(0)));
+}
+BENCHMARK(BM_ReportLongSegmentOfManyWords)
+    ->ArgsProduct({{0, 1}, {1000, 8000, 64000}})
     ->ArgNames({"format", "words"})
     ->Unit(benchmark::kMillisecond);
 

@@ -338,4 +338,49 @@ TEST(ReportTest, ALargeReportKeepsTheWordsOrder) {
     }
 }
 
+// A long target that holds instances of many words, each also in a short row of its own: every
+// instance in it still marks its word, wherever the report works its words out.
+TEST(ReportTest, ALongTargetOfManyWordsMarksEachOfThem) {
+    constexpr std::size_t words = 1100;
+    std::vector<std::string> names;
+    std::string longTarget;
+    for (std::size_t i = 0; i < words; ++i) {
+        std::string name = "X";
+        for (std::size_t n = i; n > 0 || name.size() == 1; n /= 26) {
+            name += static_cast<char>('a' + n % 26);
+        }
+        names.push_back(name);
+        longTarget += name + " ";
+    }
+    TBilingualFile file;
+    file.Path = "long.po";
+    file.AddSegment("", 1, "", longTarget);
+    for (std::size_t i = 0; i < words; ++i) {
+        file.AddSegment("", static_cast<int>(i + 2), "", "Das " + names[i]);
+    }
+    TSegmentTable table;
+    table.Add(file);
+    TCheckResult result;
+    for (std::size_t i = 0; i < words; ++i) {
+        std::string key = names[i];
+        key[0] = 'x';
+        result.Words.push_back({Lintor::Platform::Utf8ToUtf16(key), {0, i + 1}, {}});
+    }
+    result.InstanceCount = 2 * words;
+    std::ostringstream out;
+    WriteReport(out, result, table, {}, {TReportFormat::Text, false});
+    std::istringstream lines(out.str());
+    for (std::size_t i = 0; i < words; ++i) {
+        SCOPED_TRACE(names[i]);
+        std::string heading, inLong, inShort;
+        std::getline(lines, heading);
+        std::getline(lines, inLong);
+        std::getline(lines, inShort);
+        EXPECT_EQ(heading, names[i] + " (2)");
+        EXPECT_EQ(inLong.rfind("  long.po:1  ", 0), 0u) << inLong;
+        EXPECT_NE(inLong.find("⟦" + names[i] + "⟧"), std::string::npos) << inLong;
+        EXPECT_EQ(inShort, "  long.po:" + std::to_string(i + 2) + "  Das ⟦" + names[i] + "⟧");
+    }
+}
+
 } // namespace
