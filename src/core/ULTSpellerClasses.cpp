@@ -1,7 +1,9 @@
 #include "core/ULTSpellerClasses.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <utility>
@@ -35,12 +37,61 @@ private:
     std::u16string Converted;
 };
 
-// Whether every unit is below U+0100.
-bool FitsEightBits(std::u16string_view text) {
+using TEncoding = TSegmentText::TEncoding;
+
+constexpr bool MappedUnitsAreInOrderAboveLatin1() {
+    char16_t before = 0xFF;
+    for (const char16_t unit : TSegmentText::MappedUnits) {
+        if (unit <= before)
+            return false;
+        before = unit;
+    }
+    return true;
+}
+static_assert(MappedUnitsAreInOrderAboveLatin1(), "a unit's byte is found by binary search");
+static_assert(TSegmentText::FirstMappedByte + std::size(TSegmentText::MappedUnits) == 0xA0,
+              "the mapped bytes are those of the C1 controls");
+
+// The unit of each byte, for widening without a branch.
+constexpr auto ByteUnits = [] {
+    std::array<char16_t, 256> units{};
+    for (std::size_t byte = 0; byte < units.size(); ++byte)
+        units[byte] = TSegmentText::UnitOf(static_cast<unsigned char>(byte));
+    return units;
+}();
+
+// The byte that stands for a unit above U+00FF, or 0 when none does.
+unsigned char MappedByteOf(char16_t unit) {
+    const char16_t* const first = std::begin(TSegmentText::MappedUnits);
+    const char16_t* const last = std::end(TSegmentText::MappedUnits);
+    const char16_t* const at = std::lower_bound(first, last, unit);
+    return at != last && *at == unit
+               ? static_cast<unsigned char>(TSegmentText::FirstMappedByte + (at - first))
+               : 0;
+}
+
+bool IsC1Control(char16_t unit) {
+    return static_cast<char16_t>(unit - 0x80) < 0x20;
+}
+
+// How a text is kept: one pass, which the compiler vectorises, answers the texts without a unit
+// above U+00FF; the others look each such unit up.
+TEncoding EncodingOf(std::u16string_view text) {
     char16_t all = 0;
-    for (const char16_t c : text)
+    char16_t controls = 0;
+    for (const char16_t c : text) {
         all |= c;
-    return all <= 0xFF;
+        controls |= static_cast<char16_t>(IsC1Control(c));
+    }
+    if (controls)
+        return TSegmentText::teUtf16;
+    if (all <= 0xFF)
+        return TSegmentText::teLatin1;
+    for (const char16_t c : text) {
+        if (c > 0xFF && !MappedByteOf(c))
+            return TSegmentText::teUtf16;
+    }
+    return TSegmentText::teMapped;
 }
 
 // Lengths 0 and 0, for segments whose texts are both empty.
@@ -49,32 +100,41 @@ alignas(std::uint64_t) constexpr unsigned char NoTexts[2 * sizeof(std::uint64_t)
 } // namespace
 
 std::u16string_view TSegmentText::Widen(std::u16string& buffer) const {
-    if (!Compact)
+    if (Encoding == teUtf16)
         return {static_cast<const char16_t*>(Units), Size};
     // The buffer only grows, so that widening into it seldom writes a unit twice.
     if (buffer.size() < Size)
         buffer.resize(Size);
     const auto* units = static_cast<const unsigned char*>(Units);
     char16_t* wide = buffer.data();
-    for (std::size_t i = 0; i < Size; ++i)
-        wide[i] = units[i];
+    if (Encoding == teLatin1) {
+        for (std::size_t i = 0; i < Size; ++i)
+            wide[i] = units[i];
+    } else {
+        for (std::size_t i = 0; i < Size; ++i)
+            wide[i] = ByteUnits[units[i]];
+    }
     return {wide, Size};
 }
 
 std::u16string TSegmentText::ToString() const {
-    if (!Compact)
+    if (Encoding == teUtf16)
         return {static_cast<const char16_t*>(Units), Size};
-    const auto* units = static_cast<const unsigned char*>(Units);
-    return std::u16string(units, units + Size);
+    std::u16string text;
+    Widen(text);
+    return text;
 }
 
 bool operator==(const TSegmentText& text, std::u16string_view other) {
     if (text.Size != other.size())
         return false;
-    if (!text.Compact)
+    if (text.Encoding == TSegmentText::teUtf16)
         return std::u16string_view(static_cast<const char16_t*>(text.Units), text.Size) == other;
     const auto* units = static_cast<const unsigned char*>(text.Units);
-    return std::equal(units, units + text.Size, other.begin());
+    if (text.Encoding == TSegmentText::teLatin1)
+        return std::equal(units, units + text.Size, other.begin());
+    return std::equal(units, units + text.Size, other.begin(),
+                      [](unsigned char byte, char16_t unit) { return ByteUnits[byte] == unit; });
 }
 
 // Where a segment's lengths and texts lie, from its byte address on.
@@ -106,17 +166,34 @@ struct TSegmentData::TLayout {
 
     // The flags of a segment's texts, but for who owns them.
     static std::uint8_t FlagsFor(std::u16string_view source, std::u16string_view target) {
-        std::uint8_t flags = 0;
-        if (FitsEightBits(source))
-            flags |= sfSourceCompact;
-        if (FitsEightBits(target))
-            flags |= sfTargetCompact;
+        auto flags = static_cast<std::uint8_t>(
+            EncodingFlags(EncodingOf(source), sfSourceCompact, sfSourceMapped) |
+            EncodingFlags(EncodingOf(target), sfTargetCompact, sfTargetMapped));
         if constexpr (sizeof(std::size_t) > sizeof(std::uint32_t)) {
             constexpr std::size_t longest = std::numeric_limits<std::uint32_t>::max();
             if (source.size() > longest || target.size() > longest)
                 flags |= sfLongTexts;
         }
         return flags;
+    }
+
+    static std::uint8_t EncodingFlags(TEncoding encoding, std::uint8_t compact,
+                                      std::uint8_t mapped) {
+        switch (encoding) {
+        case TSegmentText::teLatin1:
+            return compact;
+        case TSegmentText::teMapped:
+            return static_cast<std::uint8_t>(compact | mapped);
+        case TSegmentText::teUtf16:
+            break;
+        }
+        return 0;
+    }
+
+    static TEncoding EncodingIn(std::uint8_t flags, std::uint8_t compact, std::uint8_t mapped) {
+        if (!(flags & compact))
+            return TSegmentText::teUtf16;
+        return flags & mapped ? TSegmentText::teMapped : TSegmentText::teLatin1;
     }
 
     // Writes the lengths and the texts at bytes, which holds Bytes and is aligned.
@@ -130,16 +207,24 @@ struct TSegmentData::TLayout {
                                               static_cast<std::uint32_t>(target.size())};
             std::memcpy(bytes, lengths, sizeof lengths);
         }
-        WriteText(bytes + Header, flags & sfSourceCompact, source);
-        WriteText(bytes + TargetOffset, flags & sfTargetCompact, target);
+        WriteText(bytes + Header, EncodingIn(flags, sfSourceCompact, sfSourceMapped), source);
+        WriteText(bytes + TargetOffset, EncodingIn(flags, sfTargetCompact, sfTargetMapped), target);
     }
 
-    static void WriteText(unsigned char* at, bool compact, std::u16string_view text) {
-        if (compact) {
+    static void WriteText(unsigned char* at, TEncoding encoding, std::u16string_view text) {
+        switch (encoding) {
+        case TSegmentText::teLatin1:
             for (std::size_t i = 0; i < text.size(); ++i)
                 at[i] = static_cast<unsigned char>(text[i]);
-        } else {
+            break;
+        case TSegmentText::teMapped:
+            for (std::size_t i = 0; i < text.size(); ++i)
+                at[i] =
+                    text[i] <= 0xFF ? static_cast<unsigned char>(text[i]) : MappedByteOf(text[i]);
+            break;
+        case TSegmentText::teUtf16:
             std::copy(text.begin(), text.end(), reinterpret_cast<char16_t*>(at));
+            break;
         }
     }
 
@@ -189,13 +274,13 @@ std::pair<std::size_t, std::size_t> TSegmentData::Lengths() const {
 TSegmentText TSegmentData::Source() const {
     const auto [source, target] = Lengths();
     return {FTexts + TLayout(FFlags, source, target).Header, source,
-            (FFlags & sfSourceCompact) != 0};
+            TLayout::EncodingIn(FFlags, sfSourceCompact, sfSourceMapped)};
 }
 
 TSegmentText TSegmentData::Target() const {
     const auto [source, target] = Lengths();
     return {FTexts + TLayout(FFlags, source, target).TargetOffset, target,
-            (FFlags & sfTargetCompact) != 0};
+            TLayout::EncodingIn(FFlags, sfTargetCompact, sfTargetMapped)};
 }
 
 TSegmentList::TSegmentList(TSegmentList&& other) noexcept {

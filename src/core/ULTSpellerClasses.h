@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,25 +14,55 @@
 // instances, the sorted word lists, and the speller interface.
 namespace Lintor {
 
-// A segment's text as it is kept: one byte per code unit (Latin-1) when every unit is below
-// U+0100, as most texts are, else UTF-16. Its length and its units cost nothing to read;
-// a reader that needs the text as UTF-16 widens it into a buffer of its own, which it keeps
-// for the next text, or takes a copy. Valid while its segment is.
+// A segment's text as it is kept: one byte per code unit when every unit is one that a byte
+// stands for, as most texts are, else UTF-16. A byte stands for the unit of its value, but
+// bytes 0x80 to 0x9F, which would be C1 controls that text hardly ever holds, stand for the
+// units of MappedUnits: hosts and German texts often hold a few of those (the word joiner
+// around placeholders, typographic quotes and dashes), which would otherwise make the whole
+// text UTF-16. Its length and its units cost nothing to read; a reader that needs the text as
+// UTF-16 widens it into a buffer of its own, which it keeps for the next text, or takes a copy.
+// Valid while its segment is.
 class TSegmentText {
 public:
+    // How the units are kept.
+    enum TEncoding : std::uint8_t {
+        teLatin1, // a byte each, every byte the unit of its value (none of 0x80 to 0x9F)
+        teMapped, // a byte each, some of them of 0x80 to 0x9F
+        teUtf16,
+    };
+
+    // The units that bytes 0x80 to 0x9F stand for, in this order: those that made most texts of
+    // a corpus of German translations UTF-16 (with the word joiners lintor adds), and the
+    // typographic units of German texts. In code-unit order, so that a unit's byte is found by
+    // binary search.
+    static constexpr char16_t MappedUnits[32] = {
+        u'\u0101', u'\u010C', u'\u010D', u'\u0117', u'\u012B', u'\u0160', u'\u0161', u'\u016B',
+        u'\u017E', u'\u1E9E', u'\u2009', u'\u200B', u'\u2010', u'\u2011', u'\u2013', u'\u2014',
+        u'\u2018', u'\u2019', u'\u201A', u'\u201C', u'\u201D', u'\u201E', u'\u2020', u'\u2022',
+        u'\u2026', u'\u202F', u'\u2039', u'\u203A', u'\u2060', u'\u20AC', u'\u2122', u'\u2212',
+    };
+    static constexpr unsigned char FirstMappedByte = 0x80;
+
+    // The unit a byte of a compact text stands for.
+    static constexpr char16_t UnitOf(unsigned char byte) {
+        return static_cast<unsigned char>(byte - FirstMappedByte) < std::size(MappedUnits)
+                   ? MappedUnits[byte - FirstMappedByte]
+                   : byte;
+    }
+
     TSegmentText() = default;
-    TSegmentText(const void* units, std::size_t size, bool compact)
-        : Units(units), Size(size), Compact(compact) {}
+    TSegmentText(const void* units, std::size_t size, TEncoding encoding)
+        : Units(units), Size(size), Encoding(encoding) {}
 
     std::size_t size() const { return Size; }
     bool empty() const { return Size == 0; }
     // One byte per unit.
-    bool IsCompact() const { return Compact; }
-    // Where the units are: bytes of a compact text, char16_t of another.
+    bool IsCompact() const { return Encoding != teUtf16; }
+    // Where the units are: bytes of a compact text (read through UnitOf), char16_t of another.
     const void* data() const { return Units; }
     char16_t operator[](std::size_t index) const {
-        return Compact ? static_cast<unsigned char>(static_cast<const char*>(Units)[index])
-                       : static_cast<const char16_t*>(Units)[index];
+        return Encoding == teUtf16 ? static_cast<const char16_t*>(Units)[index]
+                                   : UnitOf(static_cast<const unsigned char*>(Units)[index]);
     }
     // The text as UTF-16: a UTF-16 text as it is kept, a compact one widened into the buffer
     // (valid until the buffer changes).
@@ -44,7 +75,7 @@ public:
 private:
     const void* Units = nullptr;
     std::size_t Size = 0;
-    bool Compact = true;
+    TEncoding Encoding = teLatin1;
 };
 
 // One bilingual segment. Immutable after construction.
@@ -74,7 +105,9 @@ private:
         sfOwnsTexts = 1, // a block of the segment's own, else the list's
         sfSourceCompact = 2,
         sfTargetCompact = 4,
-        sfLongTexts = 8, // the lengths take 64 bits each, else 32
+        sfLongTexts = 8,     // the lengths take 64 bits each, else 32
+        sfSourceMapped = 16, // a compact source with mapped bytes
+        sfTargetMapped = 32,
     };
     struct TLayout;
     using TTexts = std::pair<std::uint8_t, const unsigned char*>; // flags and where

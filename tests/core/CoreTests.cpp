@@ -298,30 +298,52 @@ TEST(SegmentListTest, KeepsEachTextAsSentByTheRulesOfASegment) {
     }
 }
 
-// A text whose units all fit in 8 bits is kept compact, any other as UTF-16; either reads the
-// same, unit by unit, widened or copied, whatever the other text of the segment is.
-TEST(SegmentListTest, TextsOfEightBitUnitsAreKeptCompactAndReadTheSame) {
+// A text whose units all have a byte is kept compact: those below U+0080, U+00A0 to U+00FF and
+// the 32 mapped units above U+00FF. Any other unit, a C1 control too, keeps it UTF-16. Either
+// reads the same, unit by unit, widened or copied, whatever the other text of the segment is.
+TEST(SegmentListTest, TextsOfUnitsThatHaveAByteAreKeptCompactAndReadTheSame) {
     const std::u16string longLatin = std::u16string(TSegmentList::TextBlockBytes, u'\u00E4');
-    const std::u16string longWide = std::u16string(TSegmentList::TextBlockBytes / 2, u'\u0101');
+    const std::u16string longMapped =
+        std::u16string(TSegmentList::TextBlockBytes / 2, u'\u2060') + u"\u00E4";
+    const std::u16string longWide = std::u16string(TSegmentList::TextBlockBytes / 2, u'\u0100');
+    const std::u16string allMapped(std::begin(TSegmentText::MappedUnits),
+                                   std::end(TSegmentText::MappedUnits));
     struct TCase {
-        std::u16string_view Text;
+        std::u16string Text;
         bool Compact;
     };
-    const TCase cases[] = {
+    std::vector<TCase> cases = {
         {u"", true},
         {u"a", true},
-        {u"Stra\u00DFe \u00FF", true},  // the last unit that fits
-        {u"Stra\u00DFe \u0100", false}, // the first that does not
-        {u"\u0100", false},
+        {u"\u007F", true},              // the last unit below the C1 controls
+        {u"\u0080", false},             // the first C1 control
+        {u"a\u009F", false},            // the last
+        {u"\u00A0", true},              // the first unit above them
+        {u"Stra\u00DFe \u00FF", true},  // the last unit of Latin-1
+        {u"Stra\u00DFe \u0100", false}, // the first above it, which has no byte
         {u"\u0100b", false},
-        {std::u16string_view(u"a\0b", 3), true},
+        {u"\u0102", false}, // between two mapped units
+        {u"\u205F", false}, // beside the word joiner
+        {u"\u2061", false},
+        {u"\uFFFF", false},
+        {std::u16string(u"a\0b", 3), true},
         {u"a\xDC00"
          u"b",
          false},
         {u"\U0001F600", false},
+        // mapped units among Latin-1 ones, as a host sends them
+        {u"\u201EGr\u00FC\u00DFe\u201C \u2013 5\u00A0\u20AC\u2026 %s\u2060 \u00FF", true},
+        {u"\u2060\u0085", false}, // a mapped unit does not make a C1 control compact
+        {u"\u201E\u0100\u201C", false},
+        {allMapped, true},
         {longLatin, true}, // longer than a block
+        {longMapped, true},
         {longWide, false},
     };
+    for (const char16_t unit : TSegmentText::MappedUnits) // each alone, and between others
+        cases.push_back({std::u16string(1, unit), true});
+    for (const char16_t unit : TSegmentText::MappedUnits)
+        cases.push_back({u"\u00FF" + std::u16string(1, unit) + u"a", true});
     std::u16string buffer = u"left over from before, and longer";
     auto expectText = [&](const TSegmentText& text, const TCase& c, const std::string& where) {
         SCOPED_TRACE(where);
@@ -350,14 +372,14 @@ TEST(SegmentListTest, TextsOfEightBitUnitsAreKeptCompactAndReadTheSame) {
     std::vector<std::unique_ptr<TSegmentData>> own;
     // The other text of the segment: none, an odd number of bytes before a UTF-16 target, and
     // UTF-16.
-    const std::u16string_view others[] = {u"", u"abc", u"\u0100"};
+    const std::u16string_view others[] = {u"", u"abc", u"\u2060", u"\u0100"};
     for (const std::u16string_view other : others) {
         for (const TCase& c : cases) {
             const TSegmentData& asSource = list.Add(1, c.Text, other);
             const TSegmentData& asTarget = list.Add(2, other, c.Text);
             own.push_back(std::make_unique<TSegmentData>(3, c.Text, other));
             own.push_back(std::make_unique<TSegmentData>(4, other, c.Text));
-            const std::string trace = std::to_string(&c - cases) + " beside \"" +
+            const std::string trace = std::to_string(&c - cases.data()) + " beside \"" +
                                       std::string(other.begin(), other.end()) + "\"";
             expectText(asSource.Source(), c, trace + ", list source");
             expectText(asTarget.Target(), c, trace + ", list target");
@@ -391,7 +413,7 @@ TEST(SegmentListTest, TextsFillTheirBlocksToTheEndAndLongerOnesGetTheirOwn) {
     const TSegmentData& s4 = list.Add(4, u"fg", u"");    // on where s2 was
     const TSegmentData& s5 = list.Add(5, exact, u"");    // a new block, filled
     const TSegmentData& s6 = list.Add(6, u"", u"h");     // yet another
-    const TSegmentData& s7 = list.Add(7, u"", text(block, u'\u0101')); // wide, of its own
+    const TSegmentData& s7 = list.Add(7, u"", text(block, u'\u0100')); // wide, of its own
     const TSegmentData& s8 = list.Add(8, u"i", u"");
 
     const char* const start = at(s0.Source()) - lengths;
@@ -412,15 +434,32 @@ TEST(SegmentListTest, TextsFillTheirBlocksToTheEndAndLongerOnesGetTheirOwn) {
     EXPECT_EQ(s4.Source().ToString(), u"fg");
     EXPECT_EQ(s5.Source().ToString(), exact);
     EXPECT_EQ(s6.Target().ToString(), u"h");
-    EXPECT_EQ(s7.Target().ToString(), text(block, u'\u0101'));
+    EXPECT_EQ(s7.Target().ToString(), text(block, u'\u0100'));
     EXPECT_EQ(s8.Source().ToString(), u"i");
+}
+
+// A mapped unit takes one byte in the list's block, as a Latin-1 one does; a unit without a
+// byte makes its text take two.
+TEST(SegmentListTest, MappedUnitsTakeAByteEach) {
+    auto at = [](const TSegmentText& kept) { return static_cast<const char*>(kept.data()); };
+    TSegmentList list;
+    const TSegmentData& s0 = list.Add(0, u"\u201EHaus\u201C", u"\u2060");
+    const TSegmentData& s1 = list.Add(1, u"\u2026", u"\u0100");
+    const TSegmentData& s2 = list.Add(2, u"a", u"");
+    EXPECT_EQ(at(s0.Target()), at(s0.Source()) + 6);
+    // then the lengths of the next segment, 4-aligned
+    EXPECT_EQ(at(s1.Source()), at(s0.Target()) + 1 + 1 + 8);
+    EXPECT_EQ(at(s1.Target()), at(s1.Source()) + 2); // 2-aligned
+    EXPECT_EQ(at(s2.Source()), at(s1.Target()) + 2 + 8);
+    EXPECT_EQ(s0.Source().ToString(), u"\u201EHaus\u201C");
+    EXPECT_EQ(s1.Target().ToString(), u"\u0100");
 }
 
 TEST(SegmentListTest, SegmentsAndTextsStayPutAsManyMoreArrive) {
     TSegmentList list;
     auto textOf = [](std::size_t i) {
         return std::u16string(i % 700, static_cast<char16_t>(u'a' + i % 26)) +
-               (i % 3 == 0 ? u"\u0101" : u"ü");
+               (i % 3 == 0 ? u"\u0100" : u"ü");
     };
     std::vector<const TSegmentData*> kept;
     std::vector<const void*> targets;
