@@ -111,6 +111,7 @@ std::u16string_view TSegmentText::Widen(std::u16string& buffer) const {
         for (std::size_t i = 0; i < Size; ++i)
             wide[i] = units[i];
     } else {
+        // A lookup a byte, in a table of 512 bytes: faster than finding the few mapped ones.
         for (std::size_t i = 0; i < Size; ++i)
             wide[i] = ByteUnits[units[i]];
     }
