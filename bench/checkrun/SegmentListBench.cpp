@@ -64,8 +64,13 @@ void BM_WidenTexts(benchmark::State& state) {
     TSegmentList list;
     Collect(corpus, list);
     std::size_t compact = 0;
-    for (const TSegmentData& segment : list)
-        compact += segment.Source().IsCompact() + segment.Target().IsCompact();
+    std::size_t compactUnits = 0;
+    for (const TSegmentData& segment : list) {
+        for (const TSegmentText& text : {segment.Source(), segment.Target()}) {
+            compact += text.IsCompact();
+            compactUnits += text.IsCompact() ? text.size() : 0;
+        }
+    }
     std::u16string sourceBuffer;
     std::u16string targetBuffer;
     for (auto _ : state) {
@@ -79,6 +84,8 @@ void BM_WidenTexts(benchmark::State& state) {
     state.SetBytesProcessed(
         static_cast<std::int64_t>(state.iterations() * Units(corpus) * sizeof(char16_t)));
     state.counters["compact_texts"] = static_cast<double>(compact);
+    state.counters["compact_units_%"] =
+        100.0 * static_cast<double>(compactUnits) / static_cast<double>(Units(corpus));
     state.counters["texts"] = static_cast<double>(2 * list.size());
     state.counters["ns/segment"] =
         benchmark::Counter(static_cast<double>(state.iterations() * list.size()),
