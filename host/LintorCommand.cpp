@@ -902,7 +902,6 @@ private:
         options.CheckText = Parsed.CheckText;
         options.Suggestions = Parsed.Suggest > 0;
         options.Format = Parsed.Format;
-        options.LeftToProcessEnd = Console.ProcessEndsAfter;
         options.Colour = Parsed.Output.empty() && Parsed.Format == TReportFormat::Text &&
                          Console.OutIsTerminal && !HasValue("NO_COLOR");
         if (Parsed.Format == TReportFormat::Xlsx) {

@@ -4,12 +4,13 @@
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
-#include <memory>
+#include <iterator>
 #include <mutex>
 #include <span>
 #include <sstream>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include <xlsxwriter.h>
 
@@ -297,25 +298,14 @@ using TRowKeys = std::vector<std::pair<std::size_t, const std::u16string*>>;
 class TReportContexts {
 public:
     TReportContexts(const TSegmentTable& table, TReportFormat format,
-                    const TCheckTextOptions& checkText, bool leftToProcessEnd = false)
-        : Table(table), Format(format), CheckText(checkText), LeftToProcessEnd(leftToProcessEnd) {}
-    ~TReportContexts() {
-        if (!LeftToProcessEnd) {
-            return;
-        }
-        try {
-            static_cast<void>(new std::vector<TSegmentContext>(std::move(Contexts)));
-        } catch (const std::bad_alloc&) {
-            // Freed after all.
-        }
-    }
+                    const TCheckTextOptions& checkText)
+        : Table(table), Format(format), CheckText(checkText) {}
     TReportContexts(const TReportContexts&) = delete;
     TReportContexts& operator=(const TReportContexts&) = delete;
 
-    // The row of every instance of the words, made on up to so many threads side by side, but
-    // for the rows that shared holds, which are looked up there.
-    void Make(std::span<const TReportedWord> words, std::size_t threads,
-              const TReportContexts* shared = nullptr) {
+    // The row of every instance of the words, but for the rows that shared holds, which are
+    // looked up there.
+    void Make(std::span<const TReportedWord> words, const TReportContexts* shared) {
         TRowKeys reported;
         for (const auto& word : words) {
             for (std::size_t row : word.Instances) {
@@ -324,12 +314,13 @@ public:
                 }
             }
         }
-        MakeRows(std::move(reported), threads);
+        MakeRows(std::move(reported), 1);
         Shared = shared;
     }
 
-    // Each row with the keys given for it. A row keeps the places of the words reported there
-    // only: most of a target's words are not, and each would hold its key.
+    // Each row with the keys given for it, on up to so many threads side by side. A row keeps the
+    // places of the words reported there only: most of a target's words are not, and each would
+    // hold its key.
     void MakeRows(TRowKeys reported, std::size_t threads) {
         std::sort(reported.begin(), reported.end());
         reported.erase(std::unique(reported.begin(), reported.end()), reported.end());
@@ -540,7 +531,6 @@ private:
     std::vector<std::size_t> Rows;           // the rows made, in order
     std::vector<TSegmentContext> Contexts;   // of each of Rows
     const TReportContexts* Shared = nullptr; // holds the rows Make left out
-    bool LeftToProcessEnd;
 };
 
 std::string Joined(const std::vector<std::u16string>& texts, const char* separator) {
@@ -559,13 +549,6 @@ std::string JsonArray(const std::vector<std::u16string>& texts) {
     return out + "]";
 }
 
-// Each word's part of a report, worked out side by side and written in the words' order, in
-// chunks of words with about so many instances. A chunk is made whole by one thread, the
-// contexts of its rows first, which are freed once it is made; it goes out as soon as every
-// chunk before it has, and none is begun more than so many chunks ahead of the next to go
-// out, so that what waits to be written stays a small part of the report. A row with
-// instances in several chunks is made again in each, which costs no more than the instances
-// print, unless its target is long: such a row is made once, before the chunks, for them all.
 // The rows with a target longer than a report prints whole and instances in more than one of
 // the chunks that begin at firsts, with their keys.
 TRowKeys LongRowsOfSeveralChunks(const std::vector<TReportedWord>& words,
@@ -608,11 +591,19 @@ TRowKeys LongRowsOfSeveralChunks(const std::vector<TReportedWord>& words,
     return shared;
 }
 
-using TWriteWord = std::function<void(std::ostream&, std::size_t, const TReportContexts&)>;
-
-void WriteWordsInOrder(std::ostream& out, const std::vector<TReportedWord>& words,
-                       const TSegmentTable& table, TReportFormat format,
-                       const TCheckTextOptions& checkText, const TWriteWord& writeWord) {
+// Works the words out side by side, in chunks of words with about so many instances, and hands
+// each chunk's part to take in the words' order. A chunk is made whole by one thread, the
+// contexts of its rows first, which are freed once its part is made; the part is taken as soon
+// as those of every chunk before it have been, and no chunk is begun more than so many chunks
+// ahead of the next to be taken, so that what waits stays a small part of the report. A row
+// with instances in several chunks is made again in each, which costs no more than the
+// instances print, unless its target is long: such a row is made once, before the chunks, for
+// them all. Take is called on one thread at a time.
+template <typename TPart>
+void MakeInOrder(const std::vector<TReportedWord>& words, const TSegmentTable& table,
+                 TReportFormat format, const TCheckTextOptions& checkText,
+                 const std::function<TPart(std::size_t, std::size_t, const TReportContexts&)>& make,
+                 const std::function<void(TPart&)>& take) {
     constexpr std::size_t instancesPerChunk = 512, threads = 8, chunksAhead = 4 * threads;
     std::vector<std::size_t> firsts; // each chunk's first word, and the end
     std::size_t instances = instancesPerChunk;
@@ -628,57 +619,81 @@ void WriteWordsInOrder(std::ostream& out, const std::vector<TReportedWord>& word
     TReportContexts shared(table, format, checkText);
     shared.MakeRows(LongRowsOfSeveralChunks(words, firsts, table), threads);
     // Chunk c waits in slot c % chunksAhead: no two chunks that may wait at once share one.
-    std::vector<std::string> made(chunksAhead);
+    std::vector<TPart> made(chunksAhead);
     std::vector<bool> ready(chunksAhead);
     std::mutex mutex;
-    std::condition_variable written;
-    std::size_t next = 0; // the next chunk to go out
-    bool writing = false, failed = false;
+    std::condition_variable taken;
+    std::size_t next = 0; // the next chunk to be taken
+    bool taking = false, failed = false;
+    // The chunks behind one that failed would wait for it for ever.
+    auto fail = [&] {
+        failed = true;
+        taken.notify_all();
+    };
     ForEachFile(chunkCount, threads, [&](std::size_t c) {
         {
             std::unique_lock lock(mutex);
-            written.wait(lock, [&] { return failed || c < next + chunksAhead; });
+            taken.wait(lock, [&] { return failed || c < next + chunksAhead; });
             if (failed) {
                 return;
             }
         }
-        std::string text;
+        TPart part;
         try {
             TReportContexts contexts(table, format, checkText);
             std::span<const TReportedWord> chunkWords(words.begin() + firsts[c],
                                                       words.begin() + firsts[c + 1]);
-            contexts.Make(chunkWords, 1, &shared);
-            std::ostringstream chunk;
-            for (std::size_t w = firsts[c]; w < firsts[c + 1]; ++w) {
-                writeWord(chunk, w, contexts);
-            }
-            text = std::move(chunk).str();
+            contexts.Make(chunkWords, &shared);
+            part = make(firsts[c], firsts[c + 1], contexts);
         } catch (...) {
-            // The chunks behind would wait for this one for ever.
             std::lock_guard lock(mutex);
-            failed = true;
-            written.notify_all();
+            fail();
             throw;
         }
         std::unique_lock lock(mutex);
-        made[c % chunksAhead] = std::move(text);
+        made[c % chunksAhead] = std::move(part);
         ready[c % chunksAhead] = true;
-        if (writing) {
-            return; // the thread writing takes it when its turn comes
+        if (taking) {
+            return; // the thread taking takes it when its turn comes
         }
-        writing = true;
+        taking = true;
         while (!failed && next < chunkCount && ready[next % chunksAhead]) {
-            std::string piece = std::move(made[next % chunksAhead]);
+            TPart piece = std::exchange(made[next % chunksAhead], TPart());
             ready[next % chunksAhead] = false;
             lock.unlock();
-            out << piece;
-            piece = {};
+            try {
+                take(piece);
+                piece = TPart();
+            } catch (...) {
+                lock.lock();
+                taking = false;
+                fail();
+                throw;
+            }
             lock.lock();
             ++next;
-            written.notify_all();
+            taken.notify_all();
         }
-        writing = false;
+        taking = false;
     });
+}
+
+using TWriteWord = std::function<void(std::ostream&, std::size_t, const TReportContexts&)>;
+
+// Each word's part of a report, written in the words' order.
+void WriteWordsInOrder(std::ostream& out, const std::vector<TReportedWord>& words,
+                       const TSegmentTable& table, TReportFormat format,
+                       const TCheckTextOptions& checkText, const TWriteWord& writeWord) {
+    MakeInOrder<std::string>(
+        words, table, format, checkText,
+        [&](std::size_t first, std::size_t last, const TReportContexts& contexts) {
+            std::ostringstream chunk;
+            for (std::size_t w = first; w < last; ++w) {
+                writeWord(chunk, w, contexts);
+            }
+            return std::move(chunk).str();
+        },
+        [&](std::string& part) { out << part; });
 }
 
 void WriteText(std::ostream& out, const TCheckResult& result, const TSegmentTable& table,
@@ -911,26 +926,34 @@ const char* HtmlScript = R"(<script>
 )";
 
 void WriteHtml(std::ostream& out, const TCheckResult& result, const TSegmentTable& table,
-               const TRunSummary& summary, bool suggestions, const TCheckTextOptions& checkText,
-               bool leftToProcessEnd) {
-    TReportContexts contexts(table, TReportFormat::Html, checkText, leftToProcessEnd);
-    contexts.Make(result.Words, 6);
+               const TRunSummary& summary, bool suggestions, const TCheckTextOptions& checkText) {
     out << HtmlHead;
     out << "<p class=\"summary\">" << HtmlText(SummaryLine(result, summary)) << "</p>\n";
-    std::vector<TWordView> views;
-    views.reserve(result.Words.size());
-    for (const auto& word : result.Words) {
-        views.push_back(contexts.ViewWord(word));
-    }
     if (!result.Words.empty()) {
+        // The table names each word's spellings, which only its instances tell: they are
+        // gathered first, and the rows are made again for the words' sections.
+        using TSpellings = std::vector<std::vector<std::u16string>>;
+        TSpellings spellings;
+        spellings.reserve(result.Words.size());
+        MakeInOrder<TSpellings>(
+            result.Words, table, TReportFormat::Text, checkText,
+            [&](std::size_t first, std::size_t last, const TReportContexts& contexts) {
+                TSpellings part;
+                for (std::size_t w = first; w < last; ++w) {
+                    part.push_back(contexts.ViewWord(result.Words[w]).Spellings);
+                }
+                return part;
+            },
+            [&](TSpellings& part) {
+                std::move(part.begin(), part.end(), std::back_inserter(spellings));
+            });
         out << "<table id=\"words\">\n<thead><tr><th data-type=\"text\">Word</th>"
             << "<th data-type=\"number\">Count</th>" << (suggestions ? "<th>Suggestions</th>" : "")
             << "</tr></thead>\n<tbody>\n";
         for (std::size_t i = 0; i < result.Words.size(); ++i) {
             const auto& word = result.Words[i];
-            std::string spellings = Joined(views[i].Spellings, ", ");
-            out << "<tr><td data-key=\"" << HtmlText(Utf8(views[i].Spellings[0]))
-                << "\"><a href=\"#w" << i + 1 << "\">" << HtmlText(spellings) << "</a></td>"
+            out << "<tr><td data-key=\"" << HtmlText(Utf8(spellings[i][0])) << "\"><a href=\"#w"
+                << i + 1 << "\">" << HtmlText(Joined(spellings[i], ", ")) << "</a></td>"
                 << "<td class=\"count\" data-key=\"" << word.Instances.size() << "\">"
                 << word.Instances.size() << "</td>";
             if (suggestions) {
@@ -941,27 +964,31 @@ void WriteHtml(std::ostream& out, const TCheckResult& result, const TSegmentTabl
         }
         out << "</tbody>\n</table>\n";
     }
-    for (std::size_t i = 0; i < result.Words.size(); ++i) {
-        const auto& word = result.Words[i];
-        out << "<section id=\"w" << i + 1 << "\">\n<h2>"
-            << HtmlText(Joined(views[i].Spellings, ", ")) << " (" << word.Instances.size() << ")";
-        if (!word.Suggestions.empty()) {
-            out << " <span class=\"suggestions\">→ " << HtmlText(Joined(word.Suggestions, ", "))
-                << "</span>";
-        }
-        out << "</h2>\n<table class=\"instances\">\n<tr><th>File</th><th>Line</th><th>Id</th>"
-            << "<th>Source</th><th>Target</th></tr>\n";
-        for (const auto& instance : views[i].Instances) {
-            const auto& ref = table[instance.Row];
-            const auto& segment = *ref.Segment;
-            const auto& context = contexts.Of(instance.Row);
-            out << "<tr><td class=\"file\">" << HtmlText(ref.File->Path)
-                << "</td><td class=\"count\">" << segment.Line << "</td><td>"
-                << HtmlText(context.Id) << "</td><td class=\"text\">" << HtmlText(context.Source)
-                << "</td><td class=\"text\">" << HtmlTarget(instance) << "</td></tr>\n";
-        }
-        out << "</table>\n</section>\n";
-    }
+    WriteWordsInOrder(
+        out, result.Words, table, TReportFormat::Html, checkText,
+        [&](std::ostream& into, std::size_t i, const TReportContexts& contexts) {
+            const auto& word = result.Words[i];
+            auto view = contexts.ViewWord(word);
+            into << "<section id=\"w" << i + 1 << "\">\n<h2>"
+                 << HtmlText(Joined(view.Spellings, ", ")) << " (" << word.Instances.size() << ")";
+            if (!word.Suggestions.empty()) {
+                into << " <span class=\"suggestions\">→ "
+                     << HtmlText(Joined(word.Suggestions, ", ")) << "</span>";
+            }
+            into << "</h2>\n<table class=\"instances\">\n<tr><th>File</th><th>Line</th><th>Id</th>"
+                 << "<th>Source</th><th>Target</th></tr>\n";
+            for (const auto& instance : view.Instances) {
+                const auto& ref = table[instance.Row];
+                const auto& segment = *ref.Segment;
+                const auto& context = contexts.Of(instance.Row);
+                into << "<tr><td class=\"file\">" << HtmlText(ref.File->Path)
+                     << "</td><td class=\"count\">" << segment.Line << "</td><td>"
+                     << HtmlText(context.Id) << "</td><td class=\"text\">"
+                     << HtmlText(context.Source) << "</td><td class=\"text\">"
+                     << HtmlTarget(instance) << "</td></tr>\n";
+            }
+            into << "</table>\n</section>\n";
+        });
     out << HtmlScript << "</body>\n</html>\n";
 }
 
@@ -1007,8 +1034,7 @@ void WriteReport(std::ostream& out, const TCheckResult& result, const TSegmentTa
         WriteCsv(out, result, table, options.Suggestions, options.CheckText);
         break;
     case TReportFormat::Html:
-        WriteHtml(out, result, table, summary, options.Suggestions, options.CheckText,
-                  options.LeftToProcessEnd);
+        WriteHtml(out, result, table, summary, options.Suggestions, options.CheckText);
         break;
     case TReportFormat::Xlsx:
         break; // a workbook is a file of its own: WriteXlsxReport
@@ -1042,47 +1068,74 @@ std::string WriteXlsxReport(const std::string& path, const TCheckResult& result,
         ok = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column), headers[column],
                                     bold) == LXW_NO_ERROR;
     }
-    TReportContexts contexts(table, TReportFormat::Xlsx, options.CheckText,
-                             options.LeftToProcessEnd);
-    contexts.Make(result.Words, 6);
+    // The cells of one instance, made side by side with the others and written in order.
+    struct TInstanceCells {
+        std::string Word;
+        std::size_t Count = 0;
+        const std::string* Path = nullptr;
+        int Line = 0;
+        std::string Id;
+        std::string Source;
+        std::string Target;
+        const std::string* Suggested = nullptr; // the word's
+    };
+    using TCells = std::vector<TInstanceCells>;
+    std::vector<std::string> suggested(result.Words.size());
+    for (std::size_t w = 0; options.Suggestions && w < result.Words.size(); ++w) {
+        suggested[w] = Joined(result.Words[w].Suggestions, ", ");
+    }
     lxw_row_t row = 0;
-    for (const auto& word : result.Words) {
-        if (!ok) {
-            break;
-        }
-        auto view = contexts.ViewWord(word);
-        std::string suggested = Joined(word.Suggestions, ", ");
-        for (const auto& instance : view.Instances) {
-            if (row + 1 >= LXW_ROW_MAX) {
-                ok = false;
-                break;
-            }
-            ++row;
-            const auto& ref = table[instance.Row];
-            const auto& segment = *ref.Segment;
-            const auto& context = contexts.Of(instance.Row);
-            auto spelling = view.SpellingOf(instance);
-            // A cell holds at most 32,767 characters; only a giant word comes near that.
-            std::string target = Bounded(ShownTarget(instance), XlsxCellLimit);
-            ok = worksheet_write_string(sheet, row, 0,
-                                        Bounded(Utf8(spelling), XlsxCellLimit).c_str(),
-                                        nullptr) == LXW_NO_ERROR &&
-                 worksheet_write_number(sheet, row, 1, static_cast<double>(word.Instances.size()),
-                                        nullptr) == LXW_NO_ERROR &&
-                 worksheet_write_string(sheet, row, 2, ref.File->Path.c_str(), nullptr) ==
-                     LXW_NO_ERROR &&
-                 worksheet_write_number(sheet, row, 3, segment.Line, nullptr) == LXW_NO_ERROR &&
-                 worksheet_write_string(sheet, row, 4, context.Id.c_str(), nullptr) ==
-                     LXW_NO_ERROR &&
-                 worksheet_write_string(sheet, row, 5, context.Source.c_str(), wrapped) ==
-                     LXW_NO_ERROR &&
-                 worksheet_write_string(sheet, row, 6, target.c_str(), wrapped) == LXW_NO_ERROR &&
-                 (!options.Suggestions || worksheet_write_string(sheet, row, 7, suggested.c_str(),
-                                                                 nullptr) == LXW_NO_ERROR);
-            if (!ok) {
-                break;
-            }
-        }
+    if (ok) {
+        MakeInOrder<TCells>(
+            result.Words, table, TReportFormat::Xlsx, options.CheckText,
+            [&](std::size_t first, std::size_t last, const TReportContexts& contexts) {
+                TCells part;
+                for (std::size_t w = first; w < last; ++w) {
+                    const auto& word = result.Words[w];
+                    auto view = contexts.ViewWord(word);
+                    for (const auto& instance : view.Instances) {
+                        const auto& ref = table[instance.Row];
+                        const auto& context = contexts.Of(instance.Row);
+                        // A cell holds at most 32,767 characters; only a giant word comes near
+                        // that.
+                        part.push_back({Bounded(Utf8(view.SpellingOf(instance)), XlsxCellLimit),
+                                        word.Instances.size(), &ref.File->Path, ref.Segment->Line,
+                                        context.Id, context.Source,
+                                        Bounded(ShownTarget(instance), XlsxCellLimit),
+                                        &suggested[w]});
+                    }
+                }
+                return part;
+            },
+            [&](TCells& part) {
+                for (const auto& cells : part) {
+                    if (!ok) {
+                        return;
+                    }
+                    if (row + 1 >= LXW_ROW_MAX) {
+                        ok = false;
+                        return;
+                    }
+                    ++row;
+                    ok = worksheet_write_string(sheet, row, 0, cells.Word.c_str(), nullptr) ==
+                             LXW_NO_ERROR &&
+                         worksheet_write_number(sheet, row, 1, static_cast<double>(cells.Count),
+                                                nullptr) == LXW_NO_ERROR &&
+                         worksheet_write_string(sheet, row, 2, cells.Path->c_str(), nullptr) ==
+                             LXW_NO_ERROR &&
+                         worksheet_write_number(sheet, row, 3, cells.Line, nullptr) ==
+                             LXW_NO_ERROR &&
+                         worksheet_write_string(sheet, row, 4, cells.Id.c_str(), nullptr) ==
+                             LXW_NO_ERROR &&
+                         worksheet_write_string(sheet, row, 5, cells.Source.c_str(), wrapped) ==
+                             LXW_NO_ERROR &&
+                         worksheet_write_string(sheet, row, 6, cells.Target.c_str(), wrapped) ==
+                             LXW_NO_ERROR &&
+                         (!options.Suggestions ||
+                          worksheet_write_string(sheet, row, 7, cells.Suggested->c_str(),
+                                                 nullptr) == LXW_NO_ERROR);
+                }
+            });
     }
     if (ok) {
         auto last = static_cast<lxw_col_t>(headers.size() - 1);

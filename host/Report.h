@@ -27,9 +27,6 @@ struct TReportOptions {
     bool Suggestions = false; // a suggestions field or column even where a word has none
     // How the texts were prepared for the speller: the words are placed as it saw them.
     TCheckTextOptions CheckText{};
-    // The process ends after the report: what the report worked out is left to the system to
-    // take back with it, instead of freed piece by piece.
-    bool LeftToProcessEnd = false;
 };
 
 struct TRunSummary {
