@@ -1,13 +1,19 @@
 // What the run's segment list costs on the corpus's texts: collecting them as the host sends
 // them, and widening them again for the readers that need UTF-16 (the speller, per segment).
+// Each on the texts as the catalogs write them (/0) and as lintor sends them (/1): with word
+// joiners behind placeholders, which the list keeps in compact texts too.
 //
 //   LINTOR_CORPUS=CORPUS_DIR checkrun_segments_bench [GOOGLE_BENCHMARK_ARGS...]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BilingualFile.h"
+#include "CheckText.h"
 #include "CorpusSegments.h"
 #include "core/ULTSpellerClasses.h"
 
@@ -15,12 +21,37 @@ using namespace Lintor;
 
 namespace {
 
-const std::vector<TCorpusSegment>& Corpus() {
-    static const std::vector<TCorpusSegment> corpus = [] {
-        const char* folder = std::getenv("LINTOR_CORPUS");
-        return folder ? LoadCorpusSegments(folder) : std::vector<TCorpusSegment>();
-    }();
-    return corpus;
+std::vector<TCorpusSegment> LoadSentSegments(const std::string& folder) {
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".po")
+            paths.push_back(entry.path());
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<TCorpusSegment> segments;
+    Host::TSegmentTexts texts;
+    for (const std::filesystem::path& path : paths) {
+        const Host::TBilingualFile file = Host::ReadBilingualFile(path.string());
+        for (const Host::TBilingualSegment& segment : file.Segments) {
+            Host::PrepareForCheck(file, segment, Host::TCheckTextOptions{}, texts);
+            segments.push_back({Host::CheckedSource(texts), Host::CheckedTarget(texts)});
+        }
+    }
+    return segments;
+}
+
+const std::vector<TCorpusSegment>& Corpus(const benchmark::State& state) {
+    static const std::vector<TCorpusSegment> corpora[2] = {
+        [] {
+            const char* folder = std::getenv("LINTOR_CORPUS");
+            return folder ? LoadCorpusSegments(folder) : std::vector<TCorpusSegment>();
+        }(),
+        [] {
+            const char* folder = std::getenv("LINTOR_CORPUS");
+            return folder ? LoadSentSegments(folder) : std::vector<TCorpusSegment>();
+        }(),
+    };
+    return corpora[state.range(0) != 0];
 }
 
 std::size_t Units(const std::vector<TCorpusSegment>& corpus) {
@@ -38,7 +69,7 @@ void Collect(const std::vector<TCorpusSegment>& corpus, TSegmentList& list) {
 
 // Every segment of the corpus into a list, as ProcessSegment hands them over.
 void BM_CollectSegments(benchmark::State& state) {
-    const std::vector<TCorpusSegment>& corpus = Corpus();
+    const std::vector<TCorpusSegment>& corpus = Corpus(state);
     if (corpus.empty()) {
         state.SkipWithError("set LINTOR_CORPUS to a folder written by scripts/corpus");
         return;
@@ -52,11 +83,11 @@ void BM_CollectSegments(benchmark::State& state) {
         static_cast<std::int64_t>(state.iterations() * Units(corpus) * sizeof(char16_t)));
     state.counters["segments"] = static_cast<double>(corpus.size());
 }
-BENCHMARK(BM_CollectSegments)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectSegments)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Both texts of every segment as UTF-16, each widened into the reader's buffer when compact.
 void BM_WidenTexts(benchmark::State& state) {
-    const std::vector<TCorpusSegment>& corpus = Corpus();
+    const std::vector<TCorpusSegment>& corpus = Corpus(state);
     if (corpus.empty()) {
         state.SkipWithError("set LINTOR_CORPUS to a folder written by scripts/corpus");
         return;
@@ -91,7 +122,7 @@ void BM_WidenTexts(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations() * list.size()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_WidenTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidenTexts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
