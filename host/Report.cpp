@@ -641,8 +641,8 @@ void MakeInOrder(const std::vector<TReportedWord>& words, const TSegmentTable& t
         TPart part;
         try {
             TReportContexts contexts(table, format, checkText);
-            std::span<const TReportedWord> chunkWords(words.begin() + firsts[c],
-                                                      words.begin() + firsts[c + 1]);
+            std::span<const TReportedWord> chunkWords(words.data() + firsts[c],
+                                                      firsts[c + 1] - firsts[c]);
             contexts.Make(chunkWords, &shared);
             part = make(firsts[c], firsts[c + 1], contexts);
         } catch (...) {
