@@ -290,6 +290,9 @@ struct TWordView {
     }
 };
 
+// The threads a report is made on side by side.
+constexpr std::size_t ReportThreads = 8;
+
 // The rows of a report with the reported words' keys there.
 using TRowKeys = std::vector<std::pair<std::size_t, const std::u16string*>>;
 
@@ -396,11 +399,22 @@ public:
     }
 
     // The view's first spelling without viewing every instance: the first row that holds the
-    // word gives it. Nothing is kept: each row looked at is made for this word alone.
+    // word gives it. Its first row is looked up among those made; should that not hold it,
+    // each row after it is made for this word alone.
     std::u16string FirstSpelling(const TReportedWord& word) const {
+        if (word.Instances.empty()) {
+            return word.Word;
+        }
+        const std::size_t first = word.Instances.front();
+        if (auto places = PlacesOf(Of(first), word.Word); !places.empty()) {
+            return std::u16string(View(Of(first), first, places, 0).Spelling);
+        }
         TSegmentTexts texts;
         const std::u16string* keys[] = {&word.Word};
         for (std::size_t row : word.Instances) {
+            if (row == first) {
+                continue;
+            }
             TSegmentContext context;
             Build(Table[row], context, keys, texts);
             if (auto places = PlacesOf(context, word.Word); !places.empty()) {
@@ -604,7 +618,8 @@ void MakeInOrder(const std::vector<TReportedWord>& words, const TSegmentTable& t
                  TReportFormat format, const TCheckTextOptions& checkText,
                  const std::function<TPart(std::size_t, std::size_t, const TReportContexts&)>& make,
                  const std::function<void(TPart&)>& take) {
-    constexpr std::size_t instancesPerChunk = 512, threads = 8, chunksAhead = 4 * threads;
+    constexpr std::size_t instancesPerChunk = 512, threads = ReportThreads,
+                          chunksAhead = 4 * threads;
     std::vector<std::size_t> firsts; // each chunk's first word, and the end
     std::size_t instances = instancesPerChunk;
     for (std::size_t w = 0; w < words.size(); ++w) {
@@ -1012,7 +1027,16 @@ std::vector<std::u16string> FirstSpellings(const std::vector<TReportedWord>& wor
                                            const TSegmentTable& table,
                                            const TCheckTextOptions& checkText) {
     // The text report's contexts are the leanest; the spellings are the same in every format.
+    // Each word's first row is made once for every word it holds: a long untranslated text
+    // holds many.
     TReportContexts contexts(table, TReportFormat::Text, checkText);
+    TRowKeys firstRows;
+    for (const auto& word : words) {
+        if (!word.Instances.empty()) {
+            firstRows.emplace_back(word.Instances.front(), &word.Word);
+        }
+    }
+    contexts.MakeRows(std::move(firstRows), ReportThreads);
     std::vector<std::u16string> spellings;
     spellings.reserve(words.size());
     for (const auto& word : words) {

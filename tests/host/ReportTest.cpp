@@ -119,6 +119,19 @@ TEST(ReportTest, FirstSpellingsAreTheReportsSpellings) {
         auto shown = Lintor::Platform::Utf8ToUtf16(report.str());
         EXPECT_EQ(shown.substr(0, shown.find(u" (")), spellings[0]);
     }
+
+    // A first row that does not hold the word leaves it to the next that does; rows shared by
+    // several words give each its own.
+    TBilingualFile file;
+    file.Path = "menu.po";
+    file.AddSegment("", 1, "", "Das Haus");
+    file.AddSegment("", 2, "&Paste", "Öfnen E&infgen");
+    TSegmentTable table;
+    table.Add(file);
+    std::vector<TReportedWord> words = {
+        {u"einfgen", {0, 1}, {}}, {u"öfnen", {1}, {}}, {u"dattei", {0, 1}, {}}};
+    EXPECT_EQ(FirstSpellings(words, table, {}),
+              (std::vector<std::u16string>{u"Einfgen", u"Öfnen", u"dattei"}));
 }
 
 TEST(ReportTest, CsvQuotesFieldsThatNeedIt) {
