@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <new>
+#include <string_view>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/UHunSpellLib.h"
 #include "lang/USegment.h"
@@ -48,47 +51,129 @@ std::u16string_view Widened(const TSegmentText& text, std::u16string& kept, std:
 
 } // namespace
 
+// Texts with their answers, packed one after the other into a block of units and found
+// through a table of slots that hold where each begins and a tag of its hash: a run remembers
+// every distinct word it meets, and a node and a string of their own cost each about four
+// times as much.
+class TPackedAnswers {
+public:
+    static std::size_t Hash(std::u16string_view text) {
+        return std::hash<std::u16string_view>()(text);
+    }
+
+    bool Find(std::u16string_view text, std::size_t hash, bool& answer) const {
+        if (Slots.empty())
+            return false;
+        const std::uint32_t tag = Tag(hash);
+        const std::size_t mask = Slots.size() - 1;
+        for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
+            const TSlot slot = Slots[i];
+            if (slot.At == 0)
+                return false;
+            if (slot.Tag != tag)
+                continue;
+            const char16_t* entry = Units.data() + slot.At - 1;
+            if (LengthOf(entry) == text.size() &&
+                std::equal(text.begin(), text.end(), entry + kHeaderUnits)) {
+                answer = (entry[1] & kAnswerBit) != 0;
+                return true;
+            }
+        }
+    }
+
+    // A text already there keeps its answer; one that would not fit is not remembered and is
+    // asked again.
+    void Add(std::u16string_view text, std::size_t hash, bool answer) {
+        if (bool known = false; Find(text, hash, known))
+            return;
+        if (text.size() > kMaxLength || kMaxUnits - Units.size() < kHeaderUnits + text.size())
+            return;
+        if (4 * (Count + 1) > 3 * Slots.size())
+            Grow();
+        const auto at = static_cast<std::uint32_t>(Units.size());
+        Units.push_back(static_cast<char16_t>(text.size() & 0xFFFF));
+        Units.push_back(static_cast<char16_t>(text.size() >> 16 | (answer ? kAnswerBit : 0)));
+        Units.insert(Units.end(), text.begin(), text.end());
+        Place({at + 1, Tag(hash)});
+        ++Count;
+    }
+
+private:
+    // The length in two units, the answer in the second's top bit, then the text.
+    static constexpr std::size_t kHeaderUnits = 2;
+    static constexpr char16_t kAnswerBit = 0x8000;
+    static constexpr std::size_t kMaxLength = (std::size_t{1} << 31) - 1;
+    // Slots hold 32-bit offsets (plus one: 0 is a free slot).
+    static constexpr std::size_t kMaxUnits = 0xFFFFFFFEu;
+    static constexpr std::size_t kFirstSlots = 64;
+
+    struct TSlot {
+        std::uint32_t At = 0;
+        std::uint32_t Tag = 0;
+    };
+
+    static std::size_t LengthOf(const char16_t* entry) {
+        return entry[0] | std::size_t{static_cast<char16_t>(entry[1] & ~kAnswerBit)} << 16;
+    }
+    // The hash folded to 32 bits: it chooses the slot, so that a table grows without hashing
+    // its texts again, and spares reading the units of most other texts.
+    static std::uint32_t Tag(std::size_t hash) {
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32) ^
+               static_cast<std::uint32_t>(hash);
+    }
+    void Place(TSlot slot) {
+        const std::size_t mask = Slots.size() - 1;
+        std::size_t i = slot.Tag & mask;
+        while (Slots[i].At != 0)
+            i = (i + 1) & mask;
+        Slots[i] = slot;
+    }
+    // Twice the slots: at most three in four taken keeps the probes short.
+    void Grow() {
+        const std::vector<TSlot> old = std::move(Slots);
+        Slots.assign(old.empty() ? kFirstSlots : 2 * old.size(), TSlot{});
+        for (const TSlot slot : old)
+            if (slot.At != 0)
+                Place(slot);
+    }
+
+    std::vector<char16_t> Units;
+    std::vector<TSlot> Slots;
+    std::size_t Count = 0;
+};
+
 // Query text -> the engine's answer, and word as written -> Known. Locked only while helpers
 // run: shards keep the threads of a batch from waiting on each other.
 class TSpellerSpanish::TAnswers {
 public:
     bool Find(TAnswerKind kind, std::u16string_view text, bool& answer) {
-        TShard& shard = ShardOf(kind, text);
+        const std::size_t hash = TPackedAnswers::Hash(text);
+        TShard& shard = ShardOf(kind, hash);
         std::unique_lock<std::mutex> lock(shard.Lock, std::defer_lock);
         if (Concurrent)
             lock.lock();
-        const auto found = shard.Memo.find(text);
-        if (found == shard.Memo.end())
-            return false;
-        answer = found->second;
-        return true;
+        return shard.Memo.Find(text, hash, answer);
     }
     void Add(TAnswerKind kind, std::u16string_view text, bool answer) {
-        TShard& shard = ShardOf(kind, text);
+        const std::size_t hash = TPackedAnswers::Hash(text);
+        TShard& shard = ShardOf(kind, hash);
         std::unique_lock<std::mutex> lock(shard.Lock, std::defer_lock);
         if (Concurrent)
             lock.lock();
-        shard.Memo.emplace(text, answer);
+        shard.Memo.Add(text, hash, answer);
     }
 
     // Set only while no helper runs.
     bool Concurrent = false;
 
 private:
-    struct THash {
-        using is_transparent = void;
-        std::size_t operator()(std::u16string_view text) const {
-            return std::hash<std::u16string_view>()(text);
-        }
-    };
     struct TShard {
         std::mutex Lock;
-        std::unordered_map<std::u16string, bool, THash, std::equal_to<>> Memo;
+        TPackedAnswers Memo;
     };
     static constexpr std::size_t kShards = 64;
 
-    TShard& ShardOf(TAnswerKind kind, std::u16string_view text) {
-        const std::size_t hash = THash()(text);
+    TShard& ShardOf(TAnswerKind kind, std::size_t hash) {
         return Shards[kind][(hash >> 8) % kShards];
     }
 

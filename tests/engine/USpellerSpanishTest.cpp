@@ -342,6 +342,32 @@ TEST(SpellerSpanishMemo, AsksTheEngineOncePerDistinctQueryText) {
     });
 }
 
+// Enough distinct words for every shard's table to grow several times, long ones among them:
+// each is still asked once, and answered as the engine answered it.
+TEST(SpellerSpanishMemo, KeepsEveryAnswerAsItsTablesGrow) {
+    EngineTest::RunIsolated([] {
+        TFakeEngine fake;
+        TSpellerSpanish speller = fake.Speller();
+        constexpr int distinct = 20000;
+        std::u16string target;
+        Words unknown;
+        for (int i = 0; i < distinct; ++i) {
+            std::u16string word = i % 2 == 0 ? u"ok" : u"no";
+            for (int n = i; n > 0; n /= 26)
+                word += static_cast<char16_t>(u'a' + n % 26);
+            if (i % 97 == 0)
+                word += std::u16string(300, u'x');
+            if (i % 2 != 0)
+                unknown.push_back(word);
+            target += word + u' ';
+        }
+        EXPECT_EQ(Check(speller, 0, u"", target).Reported, unknown);
+        EXPECT_EQ(fake.Calls("hunspell_spell"), distinct);
+        EXPECT_EQ(Check(speller, 0, u"", target).Reported, unknown);
+        EXPECT_EQ(fake.Calls("hunspell_spell"), distinct);
+    });
+}
+
 TEST(SpellerSpanishMemo, RemembersNothingWhileTheEngineFailsToOpen) {
     EngineTest::RunIsolated([] {
         TFakeEngine fake;
