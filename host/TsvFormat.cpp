@@ -228,7 +228,8 @@ void ReadRowsInParts(const std::string& path, std::string_view text, const TRows
         const std::size_t at = std::min(position + p * partBytes, text.size());
         starts[p] = std::max(starts[p - 1], std::min(LineEnd(text, at - 1) + 1, text.size()));
     }
-    // A part's first line is one more than the line breaks before it.
+    // A part's first line is one more than the line breaks before it; no part follows the
+    // last, so its breaks are not counted.
     std::vector<std::size_t> breaks(parts);
     ForEachFile(parts - std::min<std::size_t>(parts, 1), parts, [&](std::size_t p) {
         breaks[p] = static_cast<std::size_t>(
