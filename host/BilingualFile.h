@@ -50,8 +50,8 @@ struct TBilingualFile {
     std::vector<std::string> TargetLanguages;
     std::vector<TBilingualSegment> Segments; // only segments with a target to check
     std::size_t Skipped = 0;                 // units without a target, or with an empty one
-    // The texts of every segment, one after the other: a run of millions of segments costs
-    // no heap block per text.
+    // The texts of every segment, one after the other, the few long ones with their sizes in
+    // front: a run of millions of segments costs no heap block per text.
     std::string Texts;
     // The distinct flag sets of the segments; the first is the empty one.
     std::vector<std::vector<std::string>> FlagSets{{}};
