@@ -31,10 +31,10 @@ public:
         teUtf16,
     };
 
-    // The units that bytes 0x80 to 0x9F stand for, in this order: the word joiner, which hosts
-    // put around placeholders; the quotes, dashes, spaces and signs of German typography; and
-    // the letters, mostly of names, that after those made the most texts of German translations
-    // UTF-16. In code-unit order, so that a unit's byte is found by binary search.
+    // The units that bytes 0x80 to 0x9F stand for: the word joiner, which hosts put around
+    // placeholders; the quotes, dashes, spaces and signs of German typography; and the letters,
+    // mostly of names, that after those made the most texts of German translations UTF-16.
+    // In code-unit order, so that a unit's byte is found by binary search.
     static constexpr char16_t MappedUnits[32] = {
         u'\u0101', u'\u010C', u'\u010D', u'\u0117', u'\u012B', u'\u0160', u'\u0161', u'\u016B',
         u'\u017E', u'\u1E9E', u'\u2009', u'\u200B', u'\u2010', u'\u2011', u'\u2013', u'\u2014',
