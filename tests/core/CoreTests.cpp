@@ -370,8 +370,8 @@ TEST(SegmentListTest, TextsOfUnitsThatHaveAByteAreKeptCompactAndReadTheSame) {
     };
     TSegmentList list;
     std::vector<std::unique_ptr<TSegmentData>> own;
-    // The other text of the segment: none, an odd number of bytes before a UTF-16 target, and
-    // UTF-16.
+    // The other text of the segment: none, an odd number of bytes before a UTF-16 target (of
+    // Latin-1 units, and of a mapped one), and UTF-16.
     const std::u16string_view others[] = {u"", u"abc", u"\u2060", u"\u0100"};
     for (const std::u16string_view other : others) {
         for (const TCase& c : cases) {
