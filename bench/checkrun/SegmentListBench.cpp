@@ -6,15 +6,14 @@
 //   LINTOR_CORPUS=CORPUS_DIR checkrun_segments_bench [GOOGLE_BENCHMARK_ARGS...]
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BilingualFile.h"
 #include "CheckText.h"
 #include "CorpusSegments.h"
+#include "common/PoCatalog.h"
 #include "core/ULTSpellerClasses.h"
 
 using namespace Lintor;
@@ -22,16 +21,10 @@ using namespace Lintor;
 namespace {
 
 std::vector<TCorpusSegment> LoadSentSegments(const std::string& folder) {
-    std::vector<std::filesystem::path> paths;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().extension() == ".po")
-            paths.push_back(entry.path());
-    }
-    std::sort(paths.begin(), paths.end());
     std::vector<TCorpusSegment> segments;
     Host::TSegmentTexts texts;
-    for (const std::filesystem::path& path : paths) {
-        const Host::TBilingualFile file = Host::ReadBilingualFile(path.string());
+    for (const std::string& path : LintorBench::PoFiles(folder)) {
+        const Host::TBilingualFile file = Host::ReadBilingualFile(path);
         for (const Host::TBilingualSegment& segment : file.Segments) {
             Host::PrepareForCheck(file, segment, Host::TCheckTextOptions{}, texts);
             segments.push_back({Host::CheckedSource(texts), Host::CheckedTarget(texts)});
@@ -41,15 +34,10 @@ std::vector<TCorpusSegment> LoadSentSegments(const std::string& folder) {
 }
 
 const std::vector<TCorpusSegment>& Corpus(const benchmark::State& state) {
+    static const char* const folder = std::getenv("LINTOR_CORPUS");
     static const std::vector<TCorpusSegment> corpora[2] = {
-        [] {
-            const char* folder = std::getenv("LINTOR_CORPUS");
-            return folder ? LoadCorpusSegments(folder) : std::vector<TCorpusSegment>();
-        }(),
-        [] {
-            const char* folder = std::getenv("LINTOR_CORPUS");
-            return folder ? LoadSentSegments(folder) : std::vector<TCorpusSegment>();
-        }(),
+        folder ? LoadCorpusSegments(folder) : std::vector<TCorpusSegment>(),
+        folder ? LoadSentSegments(folder) : std::vector<TCorpusSegment>(),
     };
     return corpora[state.range(0) != 0];
 }
