@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <streambuf>
 
 #include "CheckText.h"
 #include "Report.h"
@@ -316,38 +317,110 @@ TEST(ReportTest, AnInstanceInARowMetAgainMarksTheNextPlace) {
                          "1 word reported (3 instances) in 0 segments of 0 files\n");
 }
 
+// A name of letters only for each number, as many as wanted.
+std::string WordName(std::size_t i) {
+    std::string name = "X";
+    for (std::size_t n = i; n > 0 || name.size() == 1; n /= 26) {
+        name += static_cast<char>('a' + n % 26);
+    }
+    return name;
+}
+
+// Words of one instance each, one row each: more than are worked out side by side.
+struct TManyWordsFixture {
+    static constexpr std::size_t Words = 30000;
+    TBilingualFile File;
+    TSegmentTable Table;
+    TCheckResult Result;
+    std::vector<std::string> Names;
+
+    TManyWordsFixture() {
+        File.Path = "many.po";
+        for (std::size_t i = 0; i < Words; ++i) {
+            Names.push_back(WordName(i));
+            File.AddSegment("", static_cast<int>(i + 1), "", "Das " + Names[i]);
+        }
+        Table.Add(File);
+        for (std::size_t i = 0; i < Words; ++i) {
+            std::string key = Names[i];
+            key[0] = 'x';
+            Result.Words.push_back({Lintor::Platform::Utf8ToUtf16(key), {i}, {}});
+        }
+        Result.InstanceCount = Words;
+    }
+};
+
 // A report of more words than are worked out side by side comes out whole and in the words'
 // order, whichever part is done first.
 TEST(ReportTest, ALargeReportKeepsTheWordsOrder) {
-    constexpr std::size_t words = 30000;
-    TBilingualFile file;
-    file.Path = "many.po";
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < words; ++i) {
-        std::string name = "X";
-        for (std::size_t n = i; n > 0 || name.size() == 1; n /= 26) {
-            name += static_cast<char>('a' + n % 26);
-        }
-        names.push_back(name);
-        file.AddSegment("", static_cast<int>(i + 1), "", "Das " + name);
-    }
-    TSegmentTable table;
-    table.Add(file);
-    TCheckResult result;
+    TManyWordsFixture fixture;
     std::string expected;
-    for (std::size_t i = 0; i < words; ++i) {
-        std::string key = names[i];
-        key[0] = 'x';
-        result.Words.push_back({Lintor::Platform::Utf8ToUtf16(key), {i}, {}});
-        expected +=
-            names[i] + " (1)\n  many.po:" + std::to_string(i + 1) + "  Das ⟦" + names[i] + "⟧\n";
+    for (std::size_t i = 0; i < fixture.Words; ++i) {
+        const auto& name = fixture.Names[i];
+        expected += name + " (1)\n  many.po:" + std::to_string(i + 1) + "  Das ⟦" + name + "⟧\n";
     }
-    result.InstanceCount = words;
     expected += "30000 words reported (30000 instances) in 0 segments of 0 files\n";
     for (int round = 0; round < 3; ++round) {
         std::ostringstream out;
-        WriteReport(out, result, table, {}, {TReportFormat::Text, false});
+        WriteReport(out, fixture.Result, fixture.Table, {}, {TReportFormat::Text, false});
         ASSERT_EQ(out.str(), expected);
+    }
+
+    // The page's table of words and its sections are made apart: both keep the order.
+    std::ostringstream page;
+    WriteReport(page, fixture.Result, fixture.Table, {}, {TReportFormat::Html, false});
+    std::string html = page.str();
+    std::size_t inTable = 0, inSections = 0;
+    for (std::size_t i = 0; i < fixture.Words; ++i) {
+        const auto& name = fixture.Names[i];
+        std::string number = std::to_string(i + 1);
+        inTable = html.find("<a href=\"#w" + number + "\">" + name + "</a>", inTable);
+        inSections =
+            html.find("<section id=\"w" + number + "\">\n<h2>" + name + " (1)</h2>", inSections);
+        ASSERT_NE(inTable, std::string::npos) << name;
+        ASSERT_NE(inSections, std::string::npos) << name;
+    }
+}
+
+// A stream that takes so many bytes and then fails.
+class TFailingBuffer : public std::streambuf {
+public:
+    explicit TFailingBuffer(std::size_t bytes) : Left(bytes) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (Left == 0) {
+            return traits_type::eof();
+        }
+        --Left;
+        return c;
+    }
+
+private:
+    std::size_t Left;
+};
+
+// A stream that fails while the words are written ends the report with its failure, whether it
+// says so by its state or by an exception; no part of the report waits for it for ever.
+TEST(ReportTest, AStreamThatFailsMidwayEndsTheReport) {
+    TManyWordsFixture fixture;
+    for (auto format :
+         {TReportFormat::Text, TReportFormat::Json, TReportFormat::Csv, TReportFormat::Html}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        std::ostringstream whole;
+        WriteReport(whole, fixture.Result, fixture.Table, {}, {format, false});
+        const std::size_t midway = whole.str().size() * 3 / 4;
+
+        TFailingBuffer quiet(midway);
+        std::ostream quietOut(&quiet);
+        WriteReport(quietOut, fixture.Result, fixture.Table, {}, {format, false});
+        EXPECT_TRUE(quietOut.bad());
+
+        TFailingBuffer throwing(midway);
+        std::ostream throwingOut(&throwing);
+        throwingOut.exceptions(std::ios::badbit);
+        EXPECT_THROW(WriteReport(throwingOut, fixture.Result, fixture.Table, {}, {format, false}),
+                     std::ios_base::failure);
     }
 }
 
@@ -358,12 +431,8 @@ TEST(ReportTest, ALongTargetOfManyWordsMarksEachOfThem) {
     std::vector<std::string> names;
     std::string longTarget;
     for (std::size_t i = 0; i < words; ++i) {
-        std::string name = "X";
-        for (std::size_t n = i; n > 0 || name.size() == 1; n /= 26) {
-            name += static_cast<char>('a' + n % 26);
-        }
-        names.push_back(name);
-        longTarget += name + " ";
+        names.push_back(WordName(i));
+        longTarget += names.back() + " ";
     }
     TBilingualFile file;
     file.Path = "long.po";
