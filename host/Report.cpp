@@ -411,10 +411,13 @@ public:
         }
         TSegmentTexts texts;
         const std::u16string* keys[] = {&word.Word};
+        // A row's instances follow one another: it is made once for them.
+        std::size_t tried = first;
         for (std::size_t row : word.Instances) {
-            if (row == first) {
+            if (row == first || row == tried) {
                 continue;
             }
+            tried = row;
             TSegmentContext context;
             Build(Table[row], context, keys, texts);
             if (auto places = PlacesOf(context, word.Word); !places.empty()) {
