@@ -115,11 +115,16 @@ private:
     static std::size_t LengthOf(const char16_t* entry) {
         return entry[0] | std::size_t{static_cast<char16_t>(entry[1] & ~kAnswerBit)} << 16;
     }
-    // The hash folded to 32 bits: it chooses the slot, so that a table grows without hashing
-    // its texts again, and spares reading the units of most other texts.
+    // The hash folded to 32 bits and mixed again: it chooses the slot, so that a table grows
+    // without hashing its texts again, and spares reading the units of most other texts. The
+    // mixing matters where size_t has 32 bits: the bits that chose the shard are the same for
+    // every text of the table and would crowd its texts into a few runs of slots.
     static std::uint32_t Tag(std::size_t hash) {
-        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32) ^
-               static_cast<std::uint32_t>(hash);
+        auto tag = static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32) ^
+                   static_cast<std::uint32_t>(hash);
+        tag = (tag ^ tag >> 16) * 0x7FEB352Du;
+        tag = (tag ^ tag >> 15) * 0x846CA68Bu;
+        return tag ^ tag >> 16;
     }
     void Place(TSlot slot) {
         const std::size_t mask = Slots.size() - 1;
