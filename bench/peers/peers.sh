@@ -5,7 +5,8 @@
 # so that each ratio is taken pair by pair; prints the median ratio with its spread.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$1
+# Absolute, since the report names the file as it was given and is compared with the reference.
+build=$(cd "$1" && pwd)
 corpus=$2
 runs=${3:-${LINTOR_PEER_RUNS:-7}}
 work=$build/bench-peers
