@@ -50,6 +50,8 @@ void PrintSettings(const TStoredSettings& settings, std::ostream& out) {
     out << "Settings file: " << settings.FileName;
     if (settings.RecordLinked) {
         out << " (a symbolic link: not read, defaults)";
+    } else if (settings.Unreadable == settings.FileName) {
+        out << " (cannot be read: defaults shown)";
     } else if (!settings.FilePresent) {
         out << " (none yet: defaults)";
     } else if (!settings.FileValid) {
@@ -71,7 +73,11 @@ void PrintSettings(const TStoredSettings& settings, std::ostream& out) {
     out << "Remembered "
         << (settings.WorkingMode == FalseAlarmsMode ? "false alarms" : "misspellings") << ": "
         << settings.Words.size()
-        << (settings.WordListLinked ? " (the word list is a symbolic link: not read)" : "") << "\n";
+        << (settings.WordListLinked ? " (the word list is a symbolic link: not read)" : "")
+        << (!settings.Unreadable.empty() && settings.Unreadable != settings.FileName
+                ? " (the word list cannot be read)"
+                : "")
+        << "\n";
     for (const auto& word : settings.Words) {
         out << "  " << Platform::Utf16ToUtf8(word) << "\n";
     }
@@ -352,6 +358,18 @@ int RunSettingsCommand(const std::vector<std::string>& arguments, std::ostream& 
         err << "lintor settings: no usable settings folder \"Lintor\" under "
             << Platform::TempFolder()
             << " (it must be a folder of your own that no one else can write)\n";
+        return 2;
+    }
+    // What could not be read is not known: shown as empty it would be taken for the truth,
+    // and any change would write the defaults and an empty list over the user's words.
+    if (!settings.Unreadable.empty()) {
+        if (request.Changes() || request.ListWords) {
+            err << "lintor settings: " << settings.Unreadable << ": cannot be read"
+                << (request.Changes() ? "; nothing was changed" : "") << "\n";
+            return 2;
+        }
+        PrintSettings(settings, out);
+        err << "lintor settings: " << settings.Unreadable << ": cannot be read\n";
         return 2;
     }
     if (request.Changes()) {

@@ -1017,6 +1017,53 @@ TEST_F(LintorEndToEndTest, ChangingTheModeDoesNotTurnRememberedWordsIntoTheirOpp
     EXPECT_NE(cleared.Out.find("Remembered misspellings: 0"), std::string::npos) << cleared.Out;
 }
 
+// A settings file that is there but cannot be read is no empty one: shown as empty it would
+// be taken for the truth, and a change would write an empty list over the user's words.
+TEST_F(LintorEndToEndTest, SettingsThatCannotBeReadAreNeitherShownAsEmptyNorReplaced) {
+    fs::path settings = Folder / "tmp" / "Lintor";
+    const std::string words = Utf16Le(u"Dokumnet\r\n");
+    for (const char* unreadable : {"LintorQASpellerF1.cfg", "LintorQASpellerF1.cfg.items"}) {
+        SCOPED_TRACE(unreadable);
+        std::error_code error;
+        fs::remove_all(settings, error);
+        FalseAlarmsMode();
+        std::ofstream(settings / "LintorQASpellerF1.cfg.items", std::ios::binary) << words;
+        // Root reads any file whatever its permissions; a file beyond the largest one read
+        // (sparse, so it costs nothing) is refused the same way.
+        fs::path path = settings / unreadable;
+        fs::resize_file(path, (std::uintmax_t(64) << 20) + 1);
+        const std::string record = ReadAll(settings / "LintorQASpellerF1.cfg");
+        const std::string list = ReadAll(settings / "LintorQASpellerF1.cfg.items");
+        const std::string expected = path.string() + ": cannot be read";
+
+        auto shown = Lintor("settings");
+        EXPECT_EQ(shown.Status, 2);
+        EXPECT_EQ(Lines(shown.Err), (std::vector<std::string>{"lintor settings: " + expected}));
+        bool isRecord = std::string(unreadable) == "LintorQASpellerF1.cfg";
+        EXPECT_NE(shown.Out.find(isRecord ? "LintorQASpellerF1.cfg (cannot be read: defaults shown)"
+                                          : "(the word list cannot be read)"),
+                  std::string::npos)
+            << shown.Out;
+
+        auto listed = Lintor("settings --list-words");
+        EXPECT_EQ(listed.Status, 2);
+        EXPECT_TRUE(listed.Out.empty()) << listed.Out;
+        EXPECT_EQ(Lines(listed.Err), (std::vector<std::string>{"lintor settings: " + expected}));
+
+        std::ofstream(Folder / "more.txt") << "Zwiebelfisch\n";
+        for (const char* change :
+             {"--add-words more.txt", "--exclude uppercase", "--clear-words"}) {
+            SCOPED_TRACE(change);
+            auto changed = Lintor(std::string("settings ") + change);
+            EXPECT_EQ(changed.Status, 2);
+            EXPECT_EQ(Lines(changed.Err), (std::vector<std::string>{"lintor settings: " + expected +
+                                                                    "; nothing was changed"}));
+            EXPECT_TRUE(ReadAll(settings / "LintorQASpellerF1.cfg") == record);
+            EXPECT_TRUE(ReadAll(settings / "LintorQASpellerF1.cfg.items") == list);
+        }
+    }
+}
+
 // A link in a settings file's place could make lintor show, or change, a file elsewhere.
 TEST_F(LintorEndToEndTest, SettingsAreNeverReadThroughASymbolicLink) {
     fs::path settings = Folder / "tmp" / "Lintor";
