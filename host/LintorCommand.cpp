@@ -602,6 +602,9 @@ private:
     // ended at once. Returns false when the module or the settings stop the check.
     bool ReadWhileBeginning() {
         TInputList inputs = ExpandInputs(Parsed.Files, Parsed.Includes);
+        if (!CheckReportReplacesNoInput(inputs.Files)) {
+            return false;
+        }
         for (const auto& error : inputs.Errors) {
             Console.Err << "lintor: " << error << "\n";
         }
@@ -745,6 +748,28 @@ private:
             return false;
         }
         return true;
+    }
+
+    // The report is written over its file: were that a file the check reads, the translation
+    // or the word list would be gone, however the check went.
+    bool CheckReportReplacesNoInput(const std::vector<std::string>& files) {
+        if (Parsed.Output.empty()) {
+            return true;
+        }
+        auto isOutput = [&](const std::string& path) {
+            std::error_code error;
+            return path != "-" && std::filesystem::equivalent(path, Parsed.Output, error);
+        };
+        auto input = std::find_if(files.begin(), files.end(), isOutput);
+        if (input == files.end()) {
+            input = std::find_if(Parsed.WordFiles.begin(), Parsed.WordFiles.end(), isOutput);
+            if (input == Parsed.WordFiles.end()) {
+                return true;
+            }
+        }
+        Console.Err << "lintor: " << Parsed.Output << ": the report would replace " << *input
+                    << ", which the check reads; name another --output\n";
+        return false;
     }
 
     bool CheckModule(const TPluginModule& module, std::ostream& err) {

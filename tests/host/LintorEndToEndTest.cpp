@@ -812,6 +812,47 @@ TEST_F(LintorEndToEndTest, UserErrorsGiveOneLineAndStatusTwo) {
     }
 }
 
+// A report written over a file the check reads would destroy the translation or word list.
+TEST_F(LintorEndToEndTest, ReportNeverReplacesAFileTheCheckReads) {
+    fs::create_directories(Folder / "po");
+    const std::string po = "msgid \"Document\"\nmsgstr \"Dokumnet\"\n";
+    std::ofstream(Folder / "po" / "de.po") << po;
+    std::ofstream(Folder / "names.dic") << "Zwiebelfisch\n";
+    fs::create_hard_link(Folder / "po" / "de.po", Folder / "same.po");
+    struct TCase {
+        std::string Arguments;
+        std::string Replaced; // empty: the report is written
+    };
+    std::vector<TCase> cases = {
+        {"--output po/de.po po/de.po", "po/de.po"},
+        {"--output ./po/../po/de.po po/de.po", "po/de.po"},
+        {"--output same.po po/de.po", "po/de.po"},
+        {"--format csv --output po/de.po po", "po/de.po"},
+        {"--words names.dic --output names.dic po/de.po", "names.dic"},
+        {"--output po/de.po.txt po", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments);
+        FalseAlarmsMode();
+        auto run = Lintor("check --batch " + c.Arguments);
+        EXPECT_EQ(ReadAll(Folder / "po" / "de.po"), po);
+        EXPECT_EQ(ReadAll(Folder / "names.dic"), "Zwiebelfisch\n");
+        EXPECT_TRUE(run.Out.empty()) << run.Out;
+        if (c.Replaced.empty()) {
+            EXPECT_EQ(run.Status, 1) << run.Err;
+            EXPECT_NE(ReadAll(Folder / "po" / "de.po.txt").find("Dokumnet (1)"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(run.Status, 2);
+        auto lines = Lines(run.Err);
+        ASSERT_EQ(lines.size(), 1u) << run.Err;
+        EXPECT_NE(lines[0].find("the report would replace " + c.Replaced +
+                                ", which the check reads; name another --output"),
+                  std::string::npos)
+            << lines[0];
+    }
+}
+
 TEST_F(LintorEndToEndTest, HelpOnEveryCommandAndTheVersion) {
     struct TCase {
         std::string Arguments;
