@@ -799,10 +799,8 @@ private:
         }
         // Without its settings a batch run would check with defaults nobody chose.
         if (Settings.FileName.empty()) {
-            err << "lintor: no usable settings folder \"Lintor\" under "
-                << Lintor::Platform::TempFolder()
-                << " (it must be a folder of your own that no one else can write); a "
-                   "batch check needs its settings\n";
+            err << "lintor: " << Lintor::NoSettingsFolderText()
+                << "; a batch check needs its settings\n";
             return false;
         }
         if (!Settings.Unreadable.empty()) {
@@ -867,9 +865,12 @@ private:
             return false;
         }
         if (result.ReviewResult == "confirmed-unsaved" && !Parsed.Quiet) {
+            // A review in the window needs no settings folder: then say why there is none.
             Console.Err << "lintor: notice: the plug-in could not save its settings and the "
-                           "reviewed words in "
-                        << Settings.FileName << "\n";
+                           "reviewed words"
+                        << (Settings.FileName.empty() ? ": " + Lintor::NoSettingsFolderText()
+                                                      : " in " + Settings.FileName)
+                        << "\n";
         }
         if (result.StrayResults > 0 && !Parsed.Quiet) {
             Console.Err << "lintor: notice: the plug-in gave " << result.StrayResults

@@ -355,9 +355,7 @@ int RunSettingsCommand(const std::vector<std::string>& arguments, std::ostream& 
     }
     TStoredSettings settings = ReadStoredSettings();
     if (settings.FileName.empty()) {
-        err << "lintor settings: no usable settings folder \"Lintor\" under "
-            << Platform::TempFolder()
-            << " (it must be a folder of your own that no one else can write)\n";
+        err << "lintor settings: " << NoSettingsFolderText() << "\n";
         return 2;
     }
     // What could not be read is not known: shown as empty it would be taken for the truth,

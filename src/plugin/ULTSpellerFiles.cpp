@@ -142,6 +142,11 @@ std::string GetTempFolder() {
     return Platform::MakePrivateFolder(folder) ? folder : std::string();
 }
 
+std::string NoSettingsFolderText() {
+    return "no usable settings folder \"Lintor\" under " + Platform::TempFolder() +
+           " (it must be a folder of your own that no one else can write)";
+}
+
 std::string GetConfigFileName() {
     std::string folder = GetTempFolder();
     return folder.empty() ? std::string() : folder + ConfigFileName;

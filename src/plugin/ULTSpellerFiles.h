@@ -53,6 +53,8 @@ std::vector<std::u16string> DecodeWordList(std::string_view bytes);
 // The settings folder "Lintor/" under the temporary folder, created when missing; empty when
 // there is none or it is not safe to use (a symlink, someone else's, writable by others).
 std::string GetTempFolder();
+// What a message says when GetTempFolder is empty: the folder looked for and what it must be.
+std::string NoSettingsFolderText();
 // The settings folder + "LintorQASpellerF1.cfg", or empty when there is no settings folder.
 std::string GetConfigFileName();
 

@@ -1468,6 +1468,22 @@ TEST_F(LintorProtocolTest, ReviewResultTheModuleTells) {
     }
 }
 
+// A review in the window needs no settings folder; when there is none to save into, the
+// notice says which folder is missing and why, instead of naming no file.
+TEST_F(LintorProtocolTest, UnsavedReviewWithoutASettingsFolderSaysWhy) {
+    fs::create_directories(Folder / "elsewhere");
+    fs::create_directory_symlink(Folder / "elsewhere", Folder / "tmp" / "Lintor");
+    auto run = Lintor("check " + Fake() + " '" + Data("check.tsv") + "'",
+                      "QT_QPA_PLATFORM=offscreen LINTOR_FAKE_REVIEW=confirmed-unsaved");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Err.find("lintor: notice: the plug-in could not save its settings and the "
+                           "reviewed words: no usable settings folder \"Lintor\" under " +
+                           (Folder / "tmp").string() +
+                           "/ (it must be a folder of your own that no one else can write)\n"),
+              std::string::npos)
+        << run.Err;
+}
+
 TEST_F(LintorProtocolTest, ModuleWithoutAnEntryPoint) {
     auto run = Lintor("info " + Fake("host_fake_plugin_incomplete.so"));
     EXPECT_EQ(run.Status, 2);
