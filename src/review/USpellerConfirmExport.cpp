@@ -71,9 +71,7 @@ bool OpenExported(const std::string& path, Kelvo::Common::IDesktopServices& serv
 void CannotWrite(const char* kind, Kelvo::Common::IDesktopServices& services,
                  const std::u16string& caption) {
     std::string folder = GetTempFolder();
-    std::u16string where = folder.empty() ? u"there is no usable settings folder under " +
-                                                Platform::Utf8ToUtf16(Platform::TempFolder())
-                                          : Platform::Utf8ToUtf16(folder);
+    std::u16string where = Platform::Utf8ToUtf16(folder.empty() ? NoSettingsFolderText() : folder);
     services.ShowError(caption, u"The " + Platform::Utf8ToUtf16(kind) + u" could not be written: " +
                                     where + u".");
 }

@@ -342,6 +342,11 @@ TEST_F(ExportTest, FailuresShowTheErrorBoxAndKeepTheClipboard) {
     for (const auto& error : Services.Errors) {
         EXPECT_EQ(error.Caption, Title);
         EXPECT_NE(error.Text.find(u"could not be written"), std::u16string::npos);
+        // The user learns which folder is missing and what it must be.
+        EXPECT_NE(error.Text.find(u"no usable settings folder \"Lintor\" under "),
+                  std::u16string::npos);
+        EXPECT_NE(error.Text.find(u"(it must be a folder of your own that no one else can write)"),
+                  std::u16string::npos);
     }
     EXPECT_THAT(Services.OpenedFiles, IsEmpty());
     EXPECT_EQ(ReadFile(Folder.Lintor().string()), "not a folder");
