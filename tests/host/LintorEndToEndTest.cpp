@@ -1474,7 +1474,8 @@ TEST_F(LintorProtocolTest, UnsavedReviewWithoutASettingsFolderSaysWhy) {
     fs::create_directories(Folder / "elsewhere");
     fs::create_directory_symlink(Folder / "elsewhere", Folder / "tmp" / "Lintor");
     auto run = Lintor("check " + Fake() + " '" + Data("check.tsv") + "'",
-                      "QT_QPA_PLATFORM=offscreen LINTOR_FAKE_REVIEW=confirmed-unsaved");
+                      "LINTOR_REVIEW=dialog QT_QPA_PLATFORM=offscreen "
+                      "LINTOR_FAKE_REVIEW=confirmed-unsaved");
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_NE(run.Err.find("lintor: notice: the plug-in could not save its settings and the "
                            "reviewed words: no usable settings folder \"Lintor\" under " +
