@@ -250,6 +250,9 @@ bool TSpellerConfirmState::CheckAllSegments() {
         ExcludedList.Clear();
         FoundWords.Clear();
     }
+    // The words shown are gone; a new one may take the place in memory of the one shown, so
+    // the next idle update shows the current instance whatever it is.
+    LastShown.Instance = -1;
     if (!Speller || !Speller->IsReady())
         return false;
 

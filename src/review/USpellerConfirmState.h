@@ -266,6 +266,7 @@ public:
     int InstancePosition = 0;
     int InstanceMinimum = 0;
     int InstanceMaximum = 0;
+    // What ShowInstance was last given; Instance -1 after a run freed the words.
     TCurrentInstance LastShown;
     TInstanceDisplay InstanceDisplay;
 

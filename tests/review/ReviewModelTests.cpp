@@ -618,6 +618,39 @@ TEST(ReviewInstances, FocusedRowShowsTheCounterAgainstItsCount) {
     EXPECT_EQ(review.State.InstancesCellText(2), u"");
 }
 
+// Leaves the first segment out while option bit 2 is set.
+class TSkippingSpeller : public TFakeSpeller {
+public:
+    std::int32_t CheckSegment(const TSegmentData& segment, std::uint8_t options,
+                              std::int32_t& wordCount, const TOnWord& onWord) override {
+        if ((options & 4) != 0 && segment.SegmentId == 1) {
+            wordCount = 0;
+            return 0;
+        }
+        return TFakeSpeller::CheckSegment(segment, options, wordCount, onWord);
+    }
+};
+
+// A run makes its words anew: the display shows the new word's instances, also when the new
+// word has the text, the instance and the place in memory of the one it replaces.
+TEST(ReviewInstances, ARunShowsItsOwnWordsInstances) {
+    TReview review({"x", "x"}, 0x0000);
+    review.State.Speller = std::make_shared<TSkippingSpeller>();
+    ASSERT_TRUE(review.Run());
+    review.State.WordListViewEnter();
+    review.State.MainActionListUpdate(false, 100);
+    ASSERT_EQ(review.State.InstanceDisplay.CountLabel, u"of 2");
+
+    for (int options : {4, 0}) {
+        SCOPED_TRACE(options);
+        review.State.Options = static_cast<std::uint8_t>(options);
+        ASSERT_TRUE(review.State.DoSpellCheck(true));
+        review.State.MainActionListUpdate(false, 100);
+        EXPECT_EQ(review.State.LastShown.Word, review.State.UnknownWords.Words(0));
+        EXPECT_EQ(review.State.InstanceDisplay.CountLabel, options == 4 ? u"of 1" : u"of 2");
+    }
+}
+
 TEST(ReviewInstances, CounterCoversAtMost32767Instances) {
     std::vector<std::string> targets(32768, "x");
     TReview review(targets);
