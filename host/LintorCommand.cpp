@@ -808,6 +808,12 @@ private:
                 << ": cannot read the settings; a batch check needs them\n";
             return false;
         }
+        if (Settings.ModeUnknown()) {
+            err << "lintor: " << Settings.FileName
+                << ": not a settings record (not 256 bytes); a batch check needs its settings "
+                   "(lintor settings --mode false-alarms or --mode misspellings writes them)\n";
+            return false;
+        }
         if (Settings.WorkingMode == Lintor::FalseAlarmsMode) {
             return true;
         }

@@ -71,8 +71,13 @@ void PrintSettings(const TStoredSettings& settings, std::ostream& out) {
         out << "\n";
     }
     out << "Remembered "
-        << (settings.WorkingMode == FalseAlarmsMode ? "false alarms" : "misspellings") << ": "
-        << settings.Words.size()
+        << (settings.ModeUnknown()                    ? "words"
+            : settings.WorkingMode == FalseAlarmsMode ? "false alarms"
+                                                      : "misspellings")
+        << ": " << settings.Words.size()
+        << (settings.ModeUnknown() && !settings.Words.empty()
+                ? " (stored in a mode now unknown: name it with --mode)"
+                : "")
         << (settings.WordListLinked ? " (the word list is a symbolic link: not read)" : "")
         << (!settings.Unreadable.empty() && settings.Unreadable != settings.FileName
                 ? " (the word list cannot be read)"
@@ -304,9 +309,20 @@ bool ChangeSettings(const TStoredSettings& settings, const TSettingsRequest& req
     std::uint8_t newOptions = request.Options.value_or(settings.Options);
     newOptions =
         static_cast<std::uint8_t>((newOptions | request.Exclude) & ~request.Include) & AllOptions;
+    // Without a record the mode the words were stored in is unknown: only the user can say
+    // which they are, and writing the default mode would make them its words.
+    if (settings.ModeUnknown() && !settings.Words.empty() && !request.Mode && !request.ClearWords) {
+        err << "lintor settings: " << settings.FileName
+            << ": not a settings record (not 256 bytes), so the mode of the "
+            << settings.Words.size()
+            << " remembered words is unknown; name it with --mode false-alarms or --mode "
+               "misspellings\n";
+        return false;
+    }
     // The remembered list means false alarms in one mode and misspellings in the other:
     // carried into the other mode it would hide real misspellings or report false alarms.
-    if (newMode != settings.WorkingMode && !settings.Words.empty() && !request.ClearWords) {
+    if (!settings.ModeUnknown() && newMode != settings.WorkingMode && !settings.Words.empty() &&
+        !request.ClearWords) {
         err << "lintor settings: the " << settings.Words.size() << " remembered "
             << (settings.WorkingMode == FalseAlarmsMode ? "false alarms" : "misspellings")
             << " would change their meaning in " << ModeName(newMode)

@@ -30,6 +30,10 @@ struct TStoredSettings {
     // A symbolic link in a file's place is never followed, by the plug-in nor by lintor.
     bool RecordLinked = false;
     bool WordListLinked = false;
+
+    // A record is there but none of it was taken: the mode the remembered words were stored
+    // in, and so what they mean, is unknown.
+    bool ModeUnknown() const { return FilePresent && !FileValid && Unreadable != FileName; }
 };
 
 TStoredSettings ReadStoredSettings();

@@ -1105,6 +1105,60 @@ TEST_F(LintorEndToEndTest, SettingsThatCannotBeReadAreNeitherShownAsEmptyNorRepl
     }
 }
 
+// A record cut short or grown is ignored, so the mode the words were stored in is unknown:
+// taken for the default mode, remembered false alarms became the only misspellings reported.
+TEST_F(LintorEndToEndTest, RecordOfAnotherSizeLeavesTheWordsModeToTheUser) {
+    fs::path settings = Folder / "tmp" / "Lintor";
+    fs::path recordFile = settings / "LintorQASpellerF1.cfg";
+    fs::path listFile = settings / "LintorQASpellerF1.cfg.items";
+    for (std::uintmax_t size : {0, 255, 257}) {
+        SCOPED_TRACE(size);
+        std::error_code error;
+        fs::remove_all(settings, error);
+        FalseAlarmsMode();
+        std::ofstream(listFile, std::ios::binary) << Utf16Le(u"Dokumnet\r\n");
+        fs::resize_file(recordFile, size);
+        const std::string record = ReadAll(recordFile);
+
+        auto shown = Lintor("settings");
+        EXPECT_EQ(shown.Status, 0) << shown.Err;
+        EXPECT_NE(shown.Out.find("(not 256 bytes: ignored, defaults)"), std::string::npos);
+        EXPECT_NE(shown.Out.find("Remembered words: 1 (stored in a mode now unknown: name it "
+                                 "with --mode)\n  Dokumnet\n"),
+                  std::string::npos)
+            << shown.Out;
+
+        auto checked = Lintor("check --batch '" + Data("check12.xlf") + "'");
+        EXPECT_EQ(checked.Status, 2);
+        EXPECT_TRUE(checked.Out.empty()) << checked.Out;
+        EXPECT_EQ(Lines(checked.Err),
+                  (std::vector<std::string>{
+                      "lintor: " + recordFile.string() +
+                      ": not a settings record (not 256 bytes); a batch check needs its settings "
+                      "(lintor settings --mode false-alarms or --mode misspellings writes them)"}));
+
+        auto changed = Lintor("settings --exclude uppercase");
+        EXPECT_EQ(changed.Status, 2);
+        EXPECT_EQ(Lines(changed.Err),
+                  (std::vector<std::string>{
+                      "lintor settings: " + recordFile.string() +
+                      ": not a settings record (not 256 bytes), so the mode of the 1 remembered "
+                      "words is unknown; name it with --mode false-alarms or --mode "
+                      "misspellings"}));
+        EXPECT_TRUE(ReadAll(recordFile) == record);
+
+        // The user names the mode, and the words keep the meaning they had.
+        auto named = Lintor("settings --mode false-alarms");
+        EXPECT_EQ(named.Status, 0) << named.Err;
+        EXPECT_NE(named.Out.find("Remembered false alarms: 1\n  Dokumnet\n"), std::string::npos)
+            << named.Out;
+        auto again = Lintor("check --batch --format csv '" + Data("check12.xlf") + "'");
+        EXPECT_EQ(again.Err, "");
+        EXPECT_EQ(again.Out.find("Dokumnet"), std::string::npos) << again.Out;
+        EXPECT_NE(again.Out.find("Einstelungen"), std::string::npos) << again.Out;
+    }
+}
+
 // A link in a settings file's place could make lintor show, or change, a file elsewhere.
 TEST_F(LintorEndToEndTest, SettingsAreNeverReadThroughASymbolicLink) {
     fs::path settings = Folder / "tmp" / "Lintor";
