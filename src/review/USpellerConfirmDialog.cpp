@@ -242,15 +242,17 @@ void TSpellerConfirmDialog::CreateControls() {
     CloseButton->setGeometry(8, 8, 65, 25);
     CloseButton->setDefault(true);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+    // Every button is pressed by Enter while it has the focus; Enter elsewhere presses OK. A
+    // button that is not would hand Enter to OK: Cancel would confirm the review.
     CancelButton = new QPushButton("Cancel", RightPanel);
     CancelButton->setObjectName("CancelButton");
     CancelButton->setGeometry(8, 40, 65, 25);
-    CancelButton->setAutoDefault(false);
+    CancelButton->setAutoDefault(true);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     AboutButton = new QPushButton(RightPanel);
     AboutButton->setObjectName("AboutButton");
     AboutButton->setGeometry(8, 72, 65, 25);
-    AboutButton->setAutoDefault(false);
+    AboutButton->setAutoDefault(true);
 
     // The word list panel at its design size, so that the anchors keep the design distances.
     WordListPanel = new TAnchorPanel(MainSplitter, {595, 320});
@@ -278,7 +280,7 @@ void TSpellerConfirmDialog::CreateControls() {
         arrowFont.setPixelSize(pixelSize);
         button->setFont(arrowFont);
         button->setFocusPolicy(Qt::ClickFocus);
-        button->setAutoDefault(false);
+        button->setAutoDefault(true);
         WordListPanel->Place(button, bounds, A::akTop | A::akRight);
         return button;
     };

@@ -48,6 +48,18 @@ std::vector<int> Highlighted(QTextEdit* edit) {
     return positions;
 }
 
+// Presses Tab until the widget named Name has the focus, as a user does; false when the
+// focus went round without reaching it.
+bool TabTo(const char* name) {
+    for (int i = 0; i < 30; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus->objectName() == name)
+            return true;
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    return false;
+}
+
 } // namespace
 
 TEST_F(ReviewWindow, OpensTitledAtEightyPercentWithTheFirstRowSelected) {
@@ -381,6 +393,43 @@ TEST_F(ReviewWindow, AfterTheAboutBoxClosesTheFontIsTenAgain) {
     EXPECT_EQ(Dialog->font().pointSize(), 10);
 }
 
+// Enter presses the button that has the focus, not OK: About opens the About box, and a
+// drop-down button left with its menu closed drops the menu again.
+TEST_F(ReviewWindow, EnterPressesTheFocusedButton) {
+    Open();
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == "TBaseAboutDialog" && window->isVisible()) {
+                shown = true;
+                window->close();
+                poll.stop();
+            }
+    });
+    ASSERT_TRUE(TabTo("AboutButton"));
+    poll.start(20);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    poll.stop();
+    EXPECT_TRUE(shown) << "Enter on About shows the About box";
+    EXPECT_TRUE(Dialog->isVisible()) << "and does not confirm the review";
+
+    Dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog.get()));
+    auto* menu = Find<QMenu>("DiscardPopup");
+    QTest::mouseClick(Find<QPushButton>("DiscardMenuButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    Idle();
+    ASSERT_FALSE(menu->isVisible());
+    ASSERT_EQ(FocusedName(), "DiscardMenuButton");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(menu)) << "Enter drops the menu again";
+    menu->close();
+    Idle();
+    EXPECT_TRUE(Dialog->isVisible());
+}
+
 TEST_F(ReviewWindow, ControlCInTheInstanceCounterExportsNothing) {
     Open();
     QApplication::clipboard()->setText("before");
@@ -504,7 +553,8 @@ TEST_F(ReviewWindow, OkHandsTheResultsOverAndCancelEscAndTheCloseBoxHandNothing)
     struct {
         const char* ending;
         int result;
-    } cases[] = {{"ok", 1}, {"cancel", 2}, {"escape", 2}, {"close", 2}};
+    } cases[] = {{"ok", 1},    {"cancel", 2},      {"escape", 2},
+                 {"close", 2}, {"enter on ok", 1}, {"enter on cancel", 2}};
     for (const auto& c : cases) {
         Lintor::TSegmentList segments;
         int id = 1;
@@ -529,7 +579,11 @@ TEST_F(ReviewWindow, OkHandsTheResultsOverAndCancelEscAndTheCloseBoxHandNothing)
                 QTest::mouseClick(dialog->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
             else if (ending == "escape")
                 QTest::keyClick(dialog, Qt::Key_Escape);
-            else
+            else if (ending == "enter on ok" || ending == "enter on cancel") {
+                // Tab to the button, then Enter presses it.
+                ASSERT_TRUE(TabTo(ending == "enter on ok" ? "CloseButton" : "CancelButton"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            } else
                 dialog->close();
         });
         std::uint16_t modeAndOptions = 0x0700;
