@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -216,16 +217,30 @@ std::size_t SequenceLength(std::string_view text, std::size_t at) {
 } // namespace
 
 bool IsWellFormedUtf8(std::string_view text) {
+    return FirstMalformedUtf8(text) == std::string_view::npos;
+}
+
+std::size_t FirstMalformedUtf8(std::string_view text) {
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
     for (std::size_t i = 0; i < text.size();) {
+        // Eight ASCII bytes at a time: most of a file is.
+        if (i + sizeof(std::uint64_t) <= text.size()) {
+            std::uint64_t block = 0;
+            std::memcpy(&block, text.data() + i, sizeof block);
+            if ((block & HighBits) == 0) {
+                i += sizeof block;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(text[i]) < 0x80) {
             ++i;
         } else if (std::size_t length = SequenceLength(text, i); length > 0) {
             i += length;
         } else {
-            return false;
+            return i;
         }
     }
-    return true;
+    return std::string_view::npos;
 }
 
 void AssignUtf16(std::string_view text, std::u16string& out) {

@@ -97,6 +97,8 @@ void AssignUtf16(std::string_view text, std::u16string& out);
 
 // No overlong forms, no surrogates, nothing beyond U+10FFFF, no sequence cut short.
 bool IsWellFormedUtf8(std::string_view text);
+// The offset of the first byte that is no part of well-formed UTF-8; npos when there is none.
+std::size_t FirstMalformedUtf8(std::string_view text);
 
 // A file that cannot be read: what() is one line naming the file and, where known, the line.
 class TReadError : public std::runtime_error {

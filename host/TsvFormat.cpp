@@ -295,6 +295,15 @@ TBilingualFile ReadTsvFile(const std::string& path, std::string_view text, std::
         std::replace(unified.begin(), unified.end(), '\r', '\n');
         text = unified;
     }
+    // Bytes of another encoding would become substitutes, and the words around them be
+    // reported cut apart.
+    if (auto bad = FirstMalformedUtf8(text); bad != std::string_view::npos) {
+        throw TReadError(
+            path,
+            1 + static_cast<int>(std::count(text.begin(),
+                                            text.begin() + static_cast<std::ptrdiff_t>(bad), '\n')),
+            "malformed TSV: not valid UTF-8 (save the file as UTF-8 or UTF-16)");
+    }
     TBilingualFile file;
     file.Path = path;
     file.Format = TFileFormat::Tsv;

@@ -423,6 +423,15 @@ TBilingualFile ReadXmlFile(const std::string& path, std::string_view text) {
     }
 
     TLineIndex lines(text);
+    // The parser takes any byte; bytes of another encoding became substitutes, and the words
+    // around them were reported cut apart.
+    if (converted.empty()) {
+        if (auto bad = FirstMalformedUtf8(text); bad != std::string_view::npos) {
+            throw TReadError(path, lines.LineOf(bad),
+                             "malformed XML: not valid UTF-8 (a file in another encoding names "
+                             "it in its XML declaration)");
+        }
+    }
     // The parser would stop at it and report a mismatch somewhere after.
     if (auto nul = text.find('\0'); nul != std::string_view::npos) {
         throw TReadError(path, lines.LineOf(nul),

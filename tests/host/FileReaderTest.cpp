@@ -206,6 +206,24 @@ TEST(FileReaderTest, TextsMadeUtf16) {
     }
 }
 
+// The first malformed byte is found wherever it stands against the blocks of ASCII read at once.
+TEST(FileReaderTest, FirstMalformedUtf8ByteAtEveryPlace) {
+    EXPECT_EQ(FirstMalformedUtf8(""), std::string_view::npos);
+    for (std::size_t length = 1; length <= 20; ++length) {
+        EXPECT_EQ(FirstMalformedUtf8(std::string(length, 'a')), std::string_view::npos);
+        for (std::size_t at = 0; at < length; ++at) {
+            SCOPED_TRACE(std::to_string(at) + " of " + std::to_string(length));
+            std::string text(length, 'a');
+            text[at] = '\xF6';
+            EXPECT_EQ(FirstMalformedUtf8(text), at);
+            // A well-formed sequence there, cut short when it is the last.
+            text.replace(at, 1, "\xC3\xB6");
+            EXPECT_EQ(FirstMalformedUtf8(text), std::string_view::npos);
+            EXPECT_EQ(FirstMalformedUtf8(text.substr(0, at + 1)), at);
+        }
+    }
+}
+
 TEST(FileReaderTest, PoHonoursTheHeaderCharset) {
     auto file = ReadBilingualFile(Data("latin1.po"));
     ExpectSegments(file, {{"Size", 5, "Größe", "Size"}});
@@ -476,11 +494,28 @@ TEST(FileReaderTest, MalformedContentGivesReadErrors) {
         {"a.tsv", "a\tb\n\"x\ny\"\t\"open\nrest\n",
          "a.tsv:3: malformed TSV: quoted field without closing quote"},
         {"a.tsv", "a\t\"b\"\"\n", "a.tsv:1: malformed TSV: quoted field without closing quote"},
+        // Bytes of another encoding, which would become substitutes: the line of the first.
+        {"a.tsv",
+         "a\tb\n\"c\nd\"\tGr\xF6\xDF"
+         "e\n",
+         "a.tsv:3: malformed TSV: not valid UTF-8 (save the file as UTF-8 or UTF-16)"},
+        {"a.tsv",
+         "a\tb\rc\tGr\xF6\xDF"
+         "e\r",
+         "a.tsv:2: malformed TSV: not valid UTF-8"},
+        {"a.tsv", "a\tb\xC3", "a.tsv:1: malformed TSV: not valid UTF-8"},
         {"a.xlf", "<root/>", "a.xlf:1: unknown format: an XML file with the root element <root>"},
         {"a.xlf", "not xml", "a.xlf: malformed XML"},
         {"a.tsv", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\t", 18),
          "a.tsv: unknown format: a binary file"},
         {"a.xlf", "<xliff><file>\n<body>", "a.xlf:2: malformed XML"},
+        {"a.xlf",
+         "<xliff>\n<file>Gr\xF6\xDF"
+         "e</file></xliff>",
+         "a.xlf:2: malformed XML: not valid UTF-8 (a file in another encoding names it in its "
+         "XML declaration)"},
+        {"a.xlf", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff>\n\xC3</xliff>",
+         "a.xlf:3: malformed XML: not valid UTF-8"},
         {"a.xml", "<?xml version=\"1.0\" encoding=\"NO-SUCH-SET\"?><xliff/>",
          "a.xml:1: unknown encoding"},
         {"a.xlf", std::string("<xliff>\n<file>\0</file></xliff>", 28),
