@@ -617,16 +617,6 @@ private:
                            "without it\n";
             return false;
         }
-        // An X display that is named but gone (a closed remote session) opens no window either,
-        // and the plug-in would end the review as cancelled by nobody. The display is held for
-        // the run: an X server whose last client leaves resets and refuses the plug-in a moment.
-        if (!Windowless && !HasValue("QT_QPA_PLATFORM") && !HasValue("WAYLAND_DISPLAY") &&
-            !HasValue("WAYLAND_SOCKET") && !DisplayHold.emplace().Reachable()) {
-            Console.Err << "lintor check: the display \"" << std::getenv("DISPLAY")
-                        << "\" cannot be reached for the review window; use --batch to check "
-                           "without it\n";
-            return false;
-        }
         return true;
     }
 
@@ -1032,7 +1022,6 @@ private:
         TCheckRun Run; // on the module above; its going ends no run
     } Held;
     bool Windowless = false;
-    std::optional<Lintor::Platform::TX11DisplayHold> DisplayHold;
     bool SwitchMode = false; // misspellings mode without remembered misspellings, in a batch run
     std::vector<TBilingualFile> Files;
     TProjectWords ProjectWords;

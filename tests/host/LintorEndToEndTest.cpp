@@ -1527,18 +1527,6 @@ TEST_F(LintorProtocolTest, ReviewResultTheModuleTells) {
     }
 }
 
-// A display that is named but cannot be reached opens no review window: lintor says so before
-// checking, instead of a review that nobody cancelled ending as cancelled.
-TEST_F(LintorProtocolTest, AReviewWindowOnADisplayThatIsGoneIsNotCancelled) {
-    auto run = Lintor("check '" + Data("check.tsv") + "'",
-                      "-u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u WAYLAND_SOCKET DISPLAY=:64999 "
-                      "LINTOR_REVIEW=dialog");
-    EXPECT_EQ(run.Status, 2);
-    EXPECT_TRUE(run.Out.empty()) << run.Out;
-    EXPECT_EQ(run.Err, "lintor check: the display \":64999\" cannot be reached for the review "
-                       "window; use --batch to check without it\n");
-}
-
 // A review in the window needs no settings folder; when there is none to save into, the
 // notice says which folder is missing and why, instead of naming no file.
 TEST_F(LintorProtocolTest, UnsavedReviewWithoutASettingsFolderSaysWhy) {
