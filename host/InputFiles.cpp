@@ -28,32 +28,40 @@ bool Matches(const std::string& name, const std::vector<std::string>& includes) 
     });
 }
 
-void Walk(const std::string& folder, const std::vector<std::string>& includes, TInputList& list) {
-    std::vector<std::string> found;
+// The matching files of a folder and of its folders (not of links to folders: they may
+// loop). A folder that cannot be read is named, and the others are walked all the same.
+void WalkFolder(const fs::path& folder, const std::vector<std::string>& includes,
+                std::vector<std::string>& found, std::vector<std::string>& errors) {
     std::error_code error;
-    fs::recursive_directory_iterator it(folder, error), end;
-    if (error) {
-        list.Errors.push_back(folder + ": cannot read the folder: " + error.message());
-        return;
-    }
-    for (; it != end; it.increment(error)) {
-        if (error) {
-            break;
-        }
+    fs::directory_iterator it(folder, error);
+    std::vector<fs::path> folders;
+    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
         std::error_code statError;
-        // A link to a file is read; a link to a folder is not walked (it may loop). Only
-        // regular files: a FIFO or a device found on the way could keep the run waiting.
-        if (!it->is_regular_file(statError) || !Matches(it->path().filename().string(), includes)) {
+        if (it->is_directory(statError) && !it->is_symlink(statError)) {
+            folders.push_back(it->path());
             continue;
         }
-        found.push_back(it->path().string());
+        // A link to a file is read. Only regular files: a FIFO or a device found on the way
+        // could keep the run waiting.
+        if (it->is_regular_file(statError) && Matches(it->path().filename().string(), includes)) {
+            found.push_back(it->path().string());
+        }
     }
     if (error) {
-        // The iterator names no path: the folder it was in is the best one can say.
-        list.Errors.push_back(folder + ": cannot read a folder in it: " + error.message());
+        errors.push_back(folder.string() + ": cannot read the folder: " + error.message());
     }
+    for (const auto& inner : folders) {
+        WalkFolder(inner, includes, found, errors);
+    }
+}
+
+void Walk(const std::string& folder, const std::vector<std::string>& includes, TInputList& list) {
+    std::vector<std::string> found;
+    std::vector<std::string> errors;
+    WalkFolder(folder, includes, found, errors);
+    list.Errors.insert(list.Errors.end(), errors.begin(), errors.end());
     std::sort(found.begin(), found.end());
-    if (found.empty() && !error) {
+    if (found.empty() && errors.empty()) {
         list.Errors.push_back(folder + ": no file to check in the folder (looked for " + [&] {
             std::string names;
             for (const auto& glob : includes) {

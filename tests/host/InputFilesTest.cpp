@@ -1,14 +1,62 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "InputFiles.h"
 
 namespace {
 
+using Lintor::Host::ExpandInputs;
 using Lintor::Host::ForEachFile;
+namespace fs = std::filesystem;
+
+// Root reads every folder whatever its permissions: the walk is done as nobody then.
+struct TUnprivileged {
+    bool Dropped = geteuid() == 0 && seteuid(65534) == 0;
+    TUnprivileged() = default;
+    TUnprivileged(const TUnprivileged&) = delete;
+    TUnprivileged& operator=(const TUnprivileged&) = delete;
+    ~TUnprivileged() {
+        if (Dropped) {
+            EXPECT_EQ(seteuid(0), 0);
+        }
+    }
+};
+
+// A folder that cannot be read is named by its own path; the files beside it, before and after
+// it in the walk, are checked all the same.
+TEST(ExpandInputs, UnreadableFolderIsNamedAndTheOthersAreWalked) {
+    std::random_device random;
+    fs::path root = fs::temp_directory_path() / ("lintor-walk-" + std::to_string(random()));
+    for (const char* folder : {"a", "locked", "z/deeper"}) {
+        fs::create_directories(root / folder);
+    }
+    for (const char* file : {"a/1.po", "locked/2.po", "z/3.po", "z/deeper/4.po"}) {
+        std::ofstream(root / file) << "msgid \"a\"\nmsgstr \"b\"\n";
+    }
+    fs::permissions(root / "locked", fs::perms::none);
+    Lintor::Host::TInputList inputs;
+    {
+        TUnprivileged unprivileged;
+        inputs = ExpandInputs({root.string()}, {});
+    }
+    fs::permissions(root / "locked", fs::perms::owner_all);
+    fs::remove_all(root);
+    EXPECT_EQ(inputs.Files,
+              (std::vector<std::string>{(root / "a/1.po").string(), (root / "z/3.po").string(),
+                                        (root / "z/deeper/4.po").string()}));
+    EXPECT_EQ(inputs.Errors,
+              (std::vector<std::string>{(root / "locked").string() +
+                                        ": cannot read the folder: Permission denied"}));
+}
 
 TEST(ForEachFile, EveryFileOnceWhateverTheThreads) {
     struct TCase {
