@@ -91,6 +91,32 @@ bool HasValue(const char* name) {
     return value && *value;
 }
 
+// What tells that none of the displays named in the environment can be reached, such as
+// "the display \":1\" cannot be reached"; empty when one can be, or when the toolkit's
+// platform is chosen by name.
+std::string UnreachableDisplays() {
+    if (HasValue("QT_QPA_PLATFORM")) {
+        return {};
+    }
+    std::vector<std::string> names;
+    if (HasValue("DISPLAY")) {
+        if (Lintor::Platform::TX11DisplayHold().Reachable()) {
+            return {};
+        }
+        names.push_back(std::string("\"") + std::getenv("DISPLAY") + "\"");
+    }
+    if (HasValue("WAYLAND_DISPLAY")) {
+        if (Lintor::Platform::WaylandDisplayReachable()) {
+            return {};
+        }
+        names.push_back(std::string("\"") + std::getenv("WAYLAND_DISPLAY") + "\"");
+    }
+    if (names.size() == 2) {
+        return "neither the display " + names[0] + " nor " + names[1] + " can be reached";
+    }
+    return names.empty() ? std::string() : "the display " + names[0] + " cannot be reached";
+}
+
 std::string Utf8(const std::u16string& text) {
     return Lintor::Platform::Utf16ToUtf8(text);
 }
@@ -862,7 +888,15 @@ private:
             return false;
         }
         if (result.ReviewResult == "cancelled") {
-            Console.Err << "lintor: the review was cancelled; nothing is reported\n";
+            // A window that could not open ends the review as cancelled too: a stale DISPLAY,
+            // say, in a remote shell.
+            if (std::string displays = UnreachableDisplays(); !displays.empty()) {
+                Console.Err << "lintor: the review window cannot open: " << displays
+                            << "; nothing is reported (use --batch to check without the "
+                               "window)\n";
+            } else {
+                Console.Err << "lintor: the review was cancelled; nothing is reported\n";
+            }
             return false;
         }
         if (result.ReviewResult.empty() && result.Words.empty()) {

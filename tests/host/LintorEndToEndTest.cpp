@@ -797,6 +797,11 @@ TEST_F(LintorEndToEndTest, UserErrorsGiveOneLineAndStatusTwo) {
         {"frobnicate", "unknown command \"frobnicate\"", ""},
         {"check '" + Data("clean.xlf") + "'", "use --batch",
          "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LINTOR_REVIEW"},
+        // A display named but gone (a stale DISPLAY in a remote shell) is no cancelled review.
+        {"check '" + Data("clean.xlf") + "'",
+         "lintor: the review window cannot open: the display \":65000\" cannot be reached; "
+         "nothing is reported (use --batch to check without the window)",
+         "-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LINTOR_REVIEW DISPLAY=:65000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Arguments);
