@@ -320,8 +320,10 @@ bool ChangeSettings(const TStoredSettings& settings, const TSettingsRequest& req
         return false;
     }
     // The remembered list means false alarms in one mode and misspellings in the other:
-    // carried into the other mode it would hide real misspellings or report false alarms.
-    if (!settings.ModeUnknown() && newMode != settings.WorkingMode && !settings.Words.empty() &&
+    // carried into the other mode it would hide real misspellings or report false alarms. Any
+    // mode but false alarms keeps the misspellings, as the plug-in reads the list.
+    bool meaningChanges = (newMode == FalseAlarmsMode) != (settings.WorkingMode == FalseAlarmsMode);
+    if (!settings.ModeUnknown() && meaningChanges && !settings.Words.empty() &&
         !request.ClearWords) {
         err << "lintor settings: the " << settings.Words.size() << " remembered "
             << (settings.WorkingMode == FalseAlarmsMode ? "false alarms" : "misspellings")

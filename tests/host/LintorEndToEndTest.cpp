@@ -1063,6 +1063,33 @@ TEST_F(LintorEndToEndTest, ChangingTheModeDoesNotTurnRememberedWordsIntoTheirOpp
     EXPECT_NE(cleared.Out.find("Remembered misspellings: 0"), std::string::npos) << cleared.Out;
 }
 
+// A mode the plug-in does not know keeps its words as misspellings, as the plug-in reads them:
+// naming misspellings mode changes nothing they mean, naming false alarms does.
+TEST_F(LintorEndToEndTest, UnknownModeIsMendedWithoutDroppingTheMisspellings) {
+    fs::path settings = Folder / "tmp" / "Lintor";
+    FalseAlarmsMode();
+    std::string record(256, '\0');
+    record[0] = '\xA5';
+    record[1] = '\x5A';
+    record[4] = 7;
+    record[8] = 6;
+    record[12] = 7;
+    std::ofstream(settings / "LintorQASpellerF1.cfg", std::ios::binary) << record;
+    std::ofstream(settings / "LintorQASpellerF1.cfg.items", std::ios::binary)
+        << Utf16Le(u"Dokumnet\r\n");
+
+    auto refused = Lintor("settings --mode false-alarms");
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_NE(refused.Err.find("the 1 remembered misspellings would change their meaning"),
+              std::string::npos)
+        << refused.Err;
+    auto mended = Lintor("settings --mode misspellings");
+    EXPECT_EQ(mended.Status, 0) << mended.Err;
+    EXPECT_NE(mended.Out.find("Working mode:  1 misspellings"), std::string::npos) << mended.Out;
+    EXPECT_NE(mended.Out.find("Remembered misspellings: 1\n  Dokumnet\n"), std::string::npos)
+        << mended.Out;
+}
+
 // A settings file that is there but cannot be read is no empty one: shown as empty it would
 // be taken for the truth, and a change would write an empty list over the user's words.
 TEST_F(LintorEndToEndTest, SettingsThatCannotBeReadAreNeitherShownAsEmptyNorReplaced) {
