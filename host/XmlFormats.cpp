@@ -261,8 +261,15 @@ template <typename TVisit> void ForEachElement(const pugi::xml_node& root, TVisi
 }
 
 // translate="no": the unit, or every unit of the group or file, stays as its source has it.
-bool IsUntranslatable(const pugi::xml_node& element) {
-    return std::string_view(element.attribute("translate").value()) == "no";
+// The nearest translate attribute tells, the unit's own or an enclosing one's: a unit may say
+// yes inside a group or file that says no.
+bool IsUntranslatable(const pugi::xml_node& unit) {
+    for (auto node = unit; node; node = node.parent()) {
+        if (auto translate = node.attribute("translate")) {
+            return std::string_view(translate.value()) == "no";
+        }
+    }
+    return false;
 }
 
 void ReadXliff12(TReaderContext& context, const pugi::xml_node& root) {
@@ -272,10 +279,10 @@ void ReadXliff12(TReaderContext& context, const pugi::xml_node& root) {
             AddLanguage(context.File, element.attribute("target-language").value());
             return true;
         }
-        if (IsUntranslatable(element)) {
-            return false; // a group's translate="no" holds for every unit in it
-        }
         if (name == "trans-unit") {
+            if (IsUntranslatable(element)) {
+                return false;
+            }
             auto target = Child(element, "target");
             if (target) {
                 AddLanguage(context.File, Attribute(target, "lang"));
@@ -292,11 +299,11 @@ void ReadXliff12(TReaderContext& context, const pugi::xml_node& root) {
 void ReadXliff20(TReaderContext& context, const pugi::xml_node& root) {
     AddLanguage(context.File, root.attribute("trgLang").value());
     ForEachElement(root, [&](const pugi::xml_node& element) {
-        if (IsUntranslatable(element)) {
-            return false;
-        }
         if (LocalName(element) != "unit") {
             return true;
+        }
+        if (IsUntranslatable(element)) {
+            return false;
         }
         std::string unitId = element.attribute("id").value();
         int segmentCount = 0;

@@ -69,6 +69,33 @@ TEST(FileReaderTest, Xliff20ReadsEverySegmentOfAUnit) {
     EXPECT_EQ(file.Skipped, 1u);
 }
 
+// The nearest translate attribute tells: a unit that says yes inside a group or file that says
+// no is checked, the units that say nothing there are not.
+TEST(FileReaderTest, NearestTranslateAttributeTells) {
+    auto xliff12 = ParseBilingualFile(
+        "a.xlf",
+        "<xliff version=\"1.2\"><file target-language=\"de\"><body>\n"
+        "<group translate=\"no\">\n"
+        "<trans-unit id=\"yes\" translate=\"yes\"><source>a</source><target>Eins</target>"
+        "</trans-unit>\n"
+        "<trans-unit id=\"inherited\"><source>b</source><target>Zwei</target></trans-unit>\n"
+        "<group translate=\"yes\"><trans-unit id=\"inner\"><source>c</source>"
+        "<target>Drei</target></trans-unit></group>\n"
+        "</group>\n"
+        "<trans-unit id=\"no\" translate=\"no\"><source>d</source><target>Vier</target>"
+        "</trans-unit>\n"
+        "</body></file></xliff>\n");
+    ExpectSegments(xliff12, {{"yes", 3, "Eins", "a"}, {"inner", 5, "Drei", "c"}});
+    auto xliff20 = ParseBilingualFile(
+        "a.xlf", "<xliff version=\"2.0\" trgLang=\"de\"><file id=\"f\" translate=\"no\">\n"
+                 "<unit id=\"yes\" translate=\"yes\"><segment><source>a</source>"
+                 "<target>Eins</target></segment></unit>\n"
+                 "<unit id=\"inherited\"><segment><source>b</source><target>Zwei</target>"
+                 "</segment></unit>\n"
+                 "</file></xliff>\n");
+    ExpectSegments(xliff20, {{"yes", 2, "Eins", "a"}});
+}
+
 TEST(FileReaderTest, TmxPicksTheGermanVariantAgainstTheSourceLanguage) {
     auto file = ReadBilingualFile(Data("memory.tmx"));
     EXPECT_EQ(file.Format, TFileFormat::Tmx);
