@@ -82,8 +82,9 @@ std::string_view DecodeToUtf8(std::string_view bytes, std::string& converted) {
 
 TLineIndex::TLineIndex(std::string_view text) {
     LineStarts.push_back(0);
+    // LF, CR LF or, as in old Mac files, CR alone: XML reads each as one line end.
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
             LineStarts.push_back(i + 1);
         }
     }

@@ -14,7 +14,7 @@ namespace Lintor::Host {
 // files: no copy of a large file), else into converted.
 std::string_view DecodeToUtf8(std::string_view bytes, std::string& converted);
 
-// 1-based line numbers for byte offsets into one text.
+// 1-based line numbers for byte offsets into one text, whose lines end in LF, CR LF or CR.
 class TLineIndex {
 public:
     explicit TLineIndex(std::string_view text);

@@ -96,6 +96,15 @@ TEST(FileReaderTest, NearestTranslateAttributeTells) {
     ExpectSegments(xliff20, {{"yes", 2, "Eins", "a"}});
 }
 
+TEST(FileReaderTest, XliffWithCarriageReturnsAloneKeepsItsLines) {
+    auto file = ParseBilingualFile(
+        "mac.xlf", "<xliff version=\"1.2\"><file target-language=\"de\"><body>\r"
+                   "<trans-unit id=\"1\"><source>a</source>\r<target>Eins</target></trans-unit>\r"
+                   "<trans-unit id=\"2\"><source>b</source><target>Zwei</target></trans-unit>\r"
+                   "</body></file></xliff>\r");
+    ExpectSegments(file, {{"1", 3, "Eins", "a"}, {"2", 4, "Zwei", "b"}});
+}
+
 TEST(FileReaderTest, TmxPicksTheGermanVariantAgainstTheSourceLanguage) {
     auto file = ReadBilingualFile(Data("memory.tmx"));
     EXPECT_EQ(file.Format, TFileFormat::Tmx);
@@ -667,6 +676,11 @@ TEST(FileReaderTest, LineIndex) {
     EXPECT_EQ(lines.LineOf(2), 2);
     EXPECT_EQ(lines.LineOf(5), 3);
     EXPECT_EQ(lines.LineOf(6), 4);
+    // CR LF is one line end, CR alone another, as XML reads them.
+    TLineIndex mixed("a\r\nb\rc\r");
+    for (auto [offset, line] : {std::pair{0, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 3}, {7, 4}}) {
+        EXPECT_EQ(mixed.LineOf(static_cast<std::size_t>(offset)), line) << offset;
+    }
 }
 
 } // namespace
