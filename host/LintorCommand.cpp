@@ -835,7 +835,9 @@ private:
                 << ": cannot read the settings; a batch check needs them\n";
             return false;
         }
-        if (Settings.ModeUnknown()) {
+        // Without remembered words nothing hangs on the mode: the defaults serve, and the
+        // switch below writes a whole record again.
+        if (Settings.ModeUnknown() && !Settings.Words.empty()) {
             err << "lintor: " << Settings.FileName
                 << ": not a settings record (not 256 bytes); a batch check needs its settings "
                    "(lintor settings --mode false-alarms or --mode misspellings writes them)\n";

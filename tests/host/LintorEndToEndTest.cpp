@@ -1191,6 +1191,19 @@ TEST_F(LintorEndToEndTest, RecordOfAnotherSizeLeavesTheWordsModeToTheUser) {
     }
 }
 
+// Without remembered words the mode means nothing: a batch check of a cut record goes on with
+// the defaults and writes a whole record again.
+TEST_F(LintorEndToEndTest, RecordOfAnotherSizeWithoutWordsIsCheckedWithTheDefaults) {
+    fs::path recordFile = Folder / "tmp" / "Lintor" / "LintorQASpellerF1.cfg";
+    FalseAlarmsMode();
+    fs::resize_file(recordFile, 100);
+    auto checked = Lintor("check --batch --format csv '" + Data("check12.xlf") + "'");
+    EXPECT_EQ(checked.Status, 1) << checked.Err;
+    EXPECT_NE(checked.Out.find("Einstelungen"), std::string::npos) << checked.Out;
+    EXPECT_EQ(fs::file_size(recordFile), 256u);
+    EXPECT_NE(Lintor("settings").Out.find("Remembered false alarms: 0\n"), std::string::npos);
+}
+
 // A link in a settings file's place could make lintor show, or change, a file elsewhere.
 TEST_F(LintorEndToEndTest, SettingsAreNeverReadThroughASymbolicLink) {
     fs::path settings = Folder / "tmp" / "Lintor";
