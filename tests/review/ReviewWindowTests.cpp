@@ -60,6 +60,25 @@ bool TabTo(const char* name) {
     return false;
 }
 
+// Does what opens the About box, and closes the box once it shows, since it runs a loop of
+// its own; true when it showed.
+template <typename TOpen> bool AboutBoxShownBy(TOpen open) {
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == "TBaseAboutDialog" && window->isVisible()) {
+                shown = true;
+                window->close();
+                poll.stop();
+            }
+    });
+    poll.start(20);
+    open();
+    poll.stop();
+    return shown;
+}
+
 } // namespace
 
 TEST_F(ReviewWindow, OpensTitledAtEightyPercentWithTheFirstRowSelected) {
@@ -372,21 +391,9 @@ TEST_F(ReviewWindow, AfterTheAboutBoxClosesTheFontIsTenAgain) {
     Key(Dialog.get(), Qt::Key_B, Qt::ControlModifier);
     Key(Dialog.get(), Qt::Key_B, Qt::ControlModifier);
     ASSERT_EQ(Dialog->font().pointSize(), 12);
-    bool shown = false;
-    QTimer poll;
-    // The box runs its own loop: close it once it shows.
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == "TBaseAboutDialog" && window->isVisible()) {
-                shown = true;
-                window->close();
-                poll.stop();
-            }
-    });
-    poll.start(20);
-    QTest::mouseClick(Find<QPushButton>("AboutButton"), Qt::LeftButton);
-    poll.stop();
-    ASSERT_TRUE(shown) << "the About box opened over the window";
+    ASSERT_TRUE(AboutBoxShownBy([&] {
+        QTest::mouseClick(Find<QPushButton>("AboutButton"), Qt::LeftButton);
+    })) << "the About box opened over the window";
     Dialog->activateWindow(); // as a window manager does when the box is gone
     ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog.get()));
     Idle();
@@ -397,21 +404,10 @@ TEST_F(ReviewWindow, AfterTheAboutBoxClosesTheFontIsTenAgain) {
 // drop-down button left with its menu closed drops the menu again.
 TEST_F(ReviewWindow, EnterPressesTheFocusedButton) {
     Open();
-    bool shown = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == "TBaseAboutDialog" && window->isVisible()) {
-                shown = true;
-                window->close();
-                poll.stop();
-            }
-    });
     ASSERT_TRUE(TabTo("AboutButton"));
-    poll.start(20);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    poll.stop();
-    EXPECT_TRUE(shown) << "Enter on About shows the About box";
+    EXPECT_TRUE(AboutBoxShownBy([] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    })) << "Enter on About shows the About box";
     EXPECT_TRUE(Dialog->isVisible()) << "and does not confirm the review";
 
     Dialog->activateWindow();
