@@ -11,7 +11,9 @@
 #include <new>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
+#include "InputFiles.h"
 #include "PoFormat.h"
 #include "TextInput.h"
 #include "TsvFormat.h"
@@ -220,7 +222,9 @@ bool IsWellFormedUtf8(std::string_view text) {
     return FirstMalformedUtf8(text) == std::string_view::npos;
 }
 
-std::size_t FirstMalformedUtf8(std::string_view text) {
+namespace {
+
+std::size_t FirstMalformedUtf8InOne(std::string_view text) {
     constexpr std::uint64_t HighBits = 0x8080808080808080u;
     for (std::size_t i = 0; i < text.size();) {
         // Eight ASCII bytes at a time: most of a file is.
@@ -238,6 +242,40 @@ std::size_t FirstMalformedUtf8(std::string_view text) {
             i += length;
         } else {
             return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+std::size_t FirstMalformedUtf8(std::string_view text) {
+    // A large text is read in parts side by side, each from a line start: a line break is no
+    // part of any sequence, so each part begins where one reading from the start would be.
+    constexpr std::size_t PartBytes = std::size_t(4) << 20;
+    constexpr std::size_t MaxParts = 8;
+    const std::size_t parts = std::min(MaxParts, text.size() / PartBytes);
+    if (parts < 2) {
+        return FirstMalformedUtf8InOne(text);
+    }
+    std::vector<std::size_t> starts(parts + 1, text.size());
+    starts[0] = 0;
+    for (std::size_t p = 1; p < parts; ++p) {
+        const std::size_t lineEnd = text.find('\n', p * (text.size() / parts));
+        starts[p] =
+            std::max(starts[p - 1], lineEnd == std::string_view::npos ? text.size() : lineEnd + 1);
+    }
+    std::vector<std::size_t> found(parts, std::string_view::npos);
+    ForEachFile(parts, parts, [&](std::size_t p) {
+        const std::size_t bad =
+            FirstMalformedUtf8InOne(text.substr(starts[p], starts[p + 1] - starts[p]));
+        if (bad != std::string_view::npos) {
+            found[p] = starts[p] + bad;
+        }
+    });
+    for (const std::size_t bad : found) {
+        if (bad != std::string_view::npos) {
+            return bad;
         }
     }
     return std::string_view::npos;

@@ -260,6 +260,45 @@ TEST(FileReaderTest, FirstMalformedUtf8ByteAtEveryPlace) {
     }
 }
 
+// A large text is read in parts that begin at line starts: the first malformed byte of the
+// whole is found, be it the last byte of a part, the first of the next, or in a later part
+// than another one.
+TEST(FileReaderTest, FirstMalformedUtf8InALargeText) {
+    const std::string line = "Die Größe der Datei ist unbekannt.\n";
+    std::string text;
+    while (text.size() < (std::size_t(13) << 20)) {
+        text += line;
+    }
+    ASSERT_EQ(FirstMalformedUtf8(text), std::string_view::npos);
+    // In parts of 4 MiB at least, this text is read in three: the second begins after the
+    // first line break at or beyond a third.
+    const std::size_t third = text.size() / 3;
+    const std::size_t partStart = text.find('\n', third) + 1;
+    struct TCase {
+        const char* Name;
+        std::vector<std::size_t> Bad; // places of a lone continuation byte
+        std::size_t First;
+    };
+    const std::vector<TCase> cases = {
+        {"the last byte", {text.size() - 1}, text.size() - 1},
+        {"a part's first byte", {partStart}, partStart},
+        {"the byte before a part", {partStart - 2}, partStart - 2},
+        {"two parts, the earlier wins", {2 * third + 5, third / 2}, third / 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string bad = text;
+        for (const std::size_t at : c.Bad) {
+            bad[at] = '\x80';
+        }
+        EXPECT_EQ(FirstMalformedUtf8(bad), c.First);
+    }
+    // A sequence cut by a part's line break is malformed at its lead byte.
+    std::string cut = text;
+    cut[partStart - 2] = '\xC3';
+    EXPECT_EQ(FirstMalformedUtf8(cut), partStart - 2);
+}
+
 TEST(FileReaderTest, PoHonoursTheHeaderCharset) {
     auto file = ReadBilingualFile(Data("latin1.po"));
     ExpectSegments(file, {{"Size", 5, "Größe", "Size"}});
