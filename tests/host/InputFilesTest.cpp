@@ -35,7 +35,10 @@ struct TUnprivileged {
 // it in the walk, are checked all the same.
 TEST(ExpandInputs, UnreadableFolderIsNamedAndTheOthersAreWalked) {
     std::random_device random;
-    fs::path root = fs::temp_directory_path() / ("lintor-walk-" + std::to_string(random()));
+    // The walk is done as nobody, who must reach the folder: a private TMPDIR, as CI makes,
+    // is closed to them, /tmp is open to all.
+    const fs::path base = geteuid() == 0 ? fs::path("/tmp") : fs::temp_directory_path();
+    fs::path root = base / ("lintor-walk-" + std::to_string(random()));
     for (const char* folder : {"a", "locked", "z/deeper"}) {
         fs::create_directories(root / folder);
     }
