@@ -838,8 +838,8 @@ private:
         // Without remembered words nothing hangs on the mode: the defaults serve, and the
         // switch below writes a whole record again.
         if (Settings.ModeUnknown() && !Settings.Words.empty()) {
-            err << "lintor: " << Settings.FileName
-                << ": not a settings record (not 256 bytes); a batch check needs its settings "
+            err << "lintor: " << Settings.FileName << ": " << NotASettingsRecordText()
+                << "; a batch check needs its settings "
                    "(lintor settings --mode false-alarms or --mode misspellings writes them)\n";
             return false;
         }

@@ -55,7 +55,7 @@ void PrintSettings(const TStoredSettings& settings, std::ostream& out) {
     } else if (!settings.FilePresent) {
         out << " (none yet: defaults)";
     } else if (!settings.FileValid) {
-        out << " (not 256 bytes: ignored, defaults)";
+        out << " (not " << SettingsRecordSize << " bytes: ignored, defaults)";
     }
     out << "\n";
     out << "Working mode:  " << int(settings.WorkingMode) << " " << ModeName(settings.WorkingMode)
@@ -123,6 +123,10 @@ bool IsSymlink(const std::string& path) {
 }
 
 } // namespace
+
+std::string NotASettingsRecordText() {
+    return "not a settings record (not " + std::to_string(SettingsRecordSize) + " bytes)";
+}
 
 TStoredSettings ReadStoredSettings() {
     TStoredSettings settings;
@@ -312,9 +316,8 @@ bool ChangeSettings(const TStoredSettings& settings, const TSettingsRequest& req
     // Without a record the mode the words were stored in is unknown: only the user can say
     // which they are, and writing the default mode would make them its words.
     if (settings.ModeUnknown() && !settings.Words.empty() && !request.Mode && !request.ClearWords) {
-        err << "lintor settings: " << settings.FileName
-            << ": not a settings record (not 256 bytes), so the mode of the "
-            << settings.Words.size()
+        err << "lintor settings: " << settings.FileName << ": " << NotASettingsRecordText()
+            << ", so the mode of the " << settings.Words.size()
             << " remembered words is unknown; name it with --mode false-alarms or --mode "
                "misspellings\n";
         return false;

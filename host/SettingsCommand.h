@@ -36,6 +36,9 @@ struct TStoredSettings {
     bool ModeUnknown() const { return FilePresent && !FileValid && Unreadable != FileName; }
 };
 
+// What a message says of a record ModeUnknown: "not a settings record (not 256 bytes)".
+std::string NotASettingsRecordText();
+
 TStoredSettings ReadStoredSettings();
 
 // Runs the command with its arguments (after "settings"); returns the exit status.
